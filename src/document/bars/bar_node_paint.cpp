@@ -28,7 +28,6 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
-#include <unordered_map>
 
 namespace {
 
@@ -289,6 +288,36 @@ void DrawTimeSpace(QPainter &painter, const TKX_BarNode &bar, const TKX_BarPaint
     DrawBarRect(painter, bar.Geometry.BarRect, none, dotted);
 }
 
+// All the bar's shapes may have drawn on, with room for the widest pens, shadows, selection
+// frames and a milestone's diamond and picture.
+QRect DrawnArea(const TKX_BarNode &bar, const TKX_BarPaintStyle &style, const TKX_ChartCanvas &canvas)
+{
+    const TKX_BarGeometry &geometry = bar.Geometry;
+    QRect area = geometry.BarRect.normalized();
+    const auto add = [&area](const QRect &part) {
+        if (part.left() <= part.right() && part.top() <= part.bottom())
+            area |= part;
+    };
+    if (bar.ShowBuffer)
+        add(geometry.BufferRect);
+    // Target and actual parts are drawn on the target/actual layer only.
+    if (style.SollIst) {
+        add(geometry.TargetRect());
+        add(geometry.ActualRect());
+    }
+    if (style.SollIst && bar.Kind == bkMilestone) {
+        if (const QImage *picture = canvas.CompletedMilestonePicture(); picture && !picture->isNull()) {
+            const TKX_DayList *days = bar.GetDayList();
+            const int height = geometry.BarRect.height();
+            area |= QRect(geometry.TargetRect().left() + int(days ? days->DayWidth() / 2 : 0), geometry.BarRect.top(),
+                          int(1.33 * height) + 2, height + 2);
+        }
+    }
+    // A milestone's diamond is as wide as the bar is high, whatever its dates.
+    const int margin = 4 + (bar.Kind == bkMilestone ? std::abs(geometry.BarRect.height()) : 0);
+    return area.adjusted(-margin, -4, margin, 4);
+}
+
 // The activity column's name when a bar inside a closed multi bar shows its activity text and
 // none of its bar texts shows that column already; empty otherwise.
 QString MultiActivityField(const TKX_BarNode &bar, const TKX_BarPaintStyle &style)
@@ -299,36 +328,6 @@ QString MultiActivityField(const TKX_BarNode &bar, const TKX_BarPaintStyle &styl
     if (!activity || activity->IntName().isEmpty() || bar.BarTexts().FindByFieldName(activity->IntName()))
         return {};
     return activity->IntName();
-}
-
-// The width of a text in a font as the paint device measures it. Every repaint measures the
-// texts of the bars in view again, and they rarely change between two: the widths are kept by
-// font, resolution and text, for the last few thousand texts (all forgotten when that many).
-int TextWidth(const QFontMetrics &metrics, const QFont &font, const QPaintDevice *device, const QString &text)
-{
-    struct Key {
-        QFont Font;
-        int DpiX = 0;
-        int DpiY = 0;
-        QString Text;
-        bool operator==(const Key &) const = default;
-    };
-    struct KeyHash {
-        size_t operator()(const Key &key) const noexcept
-        {
-            return qHashMulti(0, key.Font, key.DpiX, key.DpiY, key.Text);
-        }
-    };
-    static constexpr size_t KeptWidths = 4096;
-    static std::unordered_map<Key, int, KeyHash> widths;
-    Key key{font, device ? device->logicalDpiX() : 0, device ? device->logicalDpiY() : 0, text};
-    if (const auto found = widths.find(key); found != widths.end())
-        return found->second;
-    if (widths.size() >= KeptWidths)
-        widths.clear();
-    const int width = metrics.horizontalAdvance(text);
-    widths.emplace(std::move(key), width);
-    return width;
 }
 
 } // namespace
@@ -350,6 +349,7 @@ void TKX_BarNode::Paint(QPainter &painter, bool onParentRow)
             frame.setLeft(days->DateToPixel(false, StartDate));
             frame.setRight(days->DateToPixel(true, EndDate));
             PaintDragFrame(painter, frame, DragFrameGrey);
+            TKX_PaintedAreas::Add(painter, frame.normalized().adjusted(-2, -2, 2, 2));
         }
     } else {
         PaintBar(painter, onParentRow);
@@ -412,6 +412,7 @@ void TKX_BarNode::PaintBar(QPainter &painter, bool onParentRow)
     default:
         return;
     }
+    TKX_PaintedAreas::Add(painter, DrawnArea(*this, style, canvas));
 
     const QRect &r = Geometry.BarRect;
     QRect textRect = r;
@@ -461,9 +462,9 @@ void TKX_BarNode::PaintBarText(QPainter &painter, const TKX_BarText &barText, in
     if (text.isEmpty())
         return;
     const QFont font = barText.Font().ToQFont();
-    const QFontMetrics metrics(font, painter.device());
-    const int textWidth = TextWidth(metrics, font, painter.device(), text);
-    const int textHeight = metrics.height();
+    const TKX_BarTextLine &laidOut = BarTextLineOf(painter, font, text);
+    const int textWidth = laidOut.Width;
+    const int textHeight = laidOut.Height;
     const int left = rect.left();
     const int right = rect.right();
     const int barTop = Geometry.BarRect.top();
@@ -501,11 +502,13 @@ void TKX_BarNode::PaintBarText(QPainter &painter, const TKX_BarText &barText, in
         return;
     }
     TextTop = y;
+    // Glyphs may reach a little beyond their advance and the font's height.
+    const int glyphRoom = textHeight / 2 + 2;
+    TKX_PaintedAreas::Add(painter, QRect(x, y, textWidth, textHeight).adjusted(-glyphRoom, -glyphRoom, glyphRoom, glyphRoom));
     painter.save();
-    painter.setFont(font);
     if (barText.FontColor() != clWhite)
         painter.fillRect(QRect(x, y, textWidth, textHeight), TColorToQColor(barText.FontColor()));
     painter.setPen(TColorToQColor(barText.Font().Color));
-    painter.drawText(QPoint(x, y + metrics.ascent()), text);
+    DrawBarTextLine(painter, laidOut, font, QPoint(x, y + laidOut.Ascent), text);
     painter.restore();
 }

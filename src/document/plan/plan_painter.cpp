@@ -2,6 +2,7 @@
 
 #include "document/bars/bar_node.h"
 #include "document/bars/bar_node_items.h"
+#include "document/bars/bar_paint_style.h"
 #include "document/bars/bar_node_segment.h"
 #include "document/charthost/chart_host.h"
 #include "document/plan/bar_document.h"
@@ -105,12 +106,32 @@ void TKX_PlanPainter::PaintClosedMulti(QPainter &painter, TKX_BarNode &multi)
     }
 }
 
+namespace
+{
+// All a link may draw on: its line from its predecessor's bottom corner of the side it leaves to
+// its successor's top corner of the side it enters (a corner not placed yet stands at the
+// origin), left of them by the scroll position, and its arrowhead there.
+void AddLinkArea(const QPainter &painter, const TKX_LinkNode &link, int scroll)
+{
+    constexpr int LineRoom = 2;
+    constexpr int ArrowRoom = 10;
+    const TKX_BarNode &from = *link.FromBar;
+    const TKX_BarNode &to = *link.ToBar;
+    const QPoint shift(scroll, 0);
+    const QPoint start = (link.FromSide == lsEnd ? from.BottomRightCorner() : from.BottomLeftCorner()) - shift;
+    const QPoint end = (link.ToSide == lsEnd ? to.TopRightCorner() : to.TopLeftCorner()) - shift;
+    TKX_PaintedAreas::AddLine(painter, start, end, LineRoom);
+    TKX_PaintedAreas::Add(painter, QRect(end, QSize(1, 1)).adjusted(-ArrowRoom, -ArrowRoom, ArrowRoom, ArrowRoom));
+}
+} // namespace
+
 void TKX_PlanPainter::PaintLinks(QPainter &painter)
 {
     const TKX_CalendarLayer *active = m_document.GetActiveLayer();
     if (!active)
         return;
     auto onActive = [active](const TKX_BarNode *bar) { return bar && bar->GetLayer() == active; };
+    const int scroll = m_document.Chart().Canvas().HorizontalScrollPosition();
     // Each link once: from its predecessor when that was painted, else from its successor.
     auto paint = [&](TKX_LinkNode *link, TKX_BarNode *farEnd) {
         if (!link || !link->IsPaintable())
@@ -118,6 +139,7 @@ void TKX_PlanPainter::PaintLinks(QPainter &painter)
         if (!m_painted.count(farEnd))
             farEnd->PlaceOnScreen(farEnd->ParentBar && farEnd->ParentBar->Kind == bkMulti && !farEnd->ParentBar->Expand);
         link->Paint(painter);
+        AddLinkArea(painter, *link, scroll);
     };
     for (const TKX_BarNode *bar : m_order) {
         if (!onActive(bar))

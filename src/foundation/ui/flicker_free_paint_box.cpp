@@ -49,17 +49,28 @@ QImage TFlickerFreePaintBox::PaintToImage(qreal pixelRatio)
     // The image of the last paint is painted over when nobody holds it any more: a fresh image of
     // the box's size each paint costs more in getting its memory than the painting.
     const QSize wanted = (QSizeF(size()) * ratio).toSize();
-    if (m_image.size() != wanted || !m_image.isDetached())
+    bool kept = m_lastPaintKept && m_image.devicePixelRatio() == ratio;
+    m_lastPaintKept = false;
+    if (m_image.size() != wanted || !m_image.isDetached()) {
         m_image = QImage(wanted, QImage::Format_RGB32);
+        kept = false;
+    }
     m_image.setDevicePixelRatio(ratio);
     const bool painted = !m_paintLocked && HasPaintHandler();
-    if (!painted || !m_paintsEveryPixel)
+    if (!painted || !m_paintsEveryPixel) {
         m_image.fill(m_color);
+        kept = false;
+    }
     if (painted) {
+        // With a second handler, each would find the other's pixels in the image.
+        const bool oneHandler = receivers(SIGNAL(OnPaint(QPainter &))) == 1;
+        m_holdsLastPaint = kept && oneHandler;
         QPainter painter(&m_image);
         painter.setFont(font());
         painter.setBrush(m_color);
         Q_EMIT OnPaint(painter);
+        m_holdsLastPaint = false;
+        m_lastPaintKept = oneHandler && m_paintsEveryPixel;
     }
     return m_image;
 }

@@ -62,6 +62,11 @@ public:
     // which spares one pass over all its pixels each paint.
     bool PaintsEveryPixel() const { return m_paintsEveryPixel; }
     void SetPaintsEveryPixel(bool every) { m_paintsEveryPixel = every; }
+    // While OnPaint runs: whether the device painted on is the image that the last OnPaint
+    // painted, holding to the pixel what that paint left in it (one handler painting every pixel,
+    // nothing filled, made anew or painted otherwise since). The handler may then redraw only
+    // what changed.
+    bool HoldsLastPaint(const QPaintDevice *device) const { return m_holdsLastPaint && device == &m_image; }
 
     // Paints at once through the off-screen image.
     void Repaint();
@@ -124,6 +129,9 @@ private:
     QImage m_image;
     bool m_paintLocked = false;
     bool m_paintsEveryPixel = false;
+    // Whether the image holds what the last OnPaint left, and whether this paint's device does.
+    bool m_lastPaintKept = false;
+    bool m_holdsLastPaint = false;
     // True while paintEvent runs: a repaint asked for meanwhile waits for the next turn.
     bool m_painting = false;
     bool m_doubleClickPress = false;

@@ -17,6 +17,7 @@
 #include "document/annotations/shape_list.h"
 #include "document/bars/bar_node.h"
 #include "document/bars/bar_node_items.h"
+#include "document/bars/bar_paint_style.h"
 #include "document/plan/bar_document.h"
 #include "document/plan/book_mark.h"
 #include "document/plan/plan_painter.h"
@@ -37,6 +38,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 struct TKX_ChartPainter::PaintFrame {
@@ -152,6 +154,12 @@ template <typename Visit> void TKX_ChartPainter::WalkRows(const PaintFrame &fram
 void TKX_ChartPainter::PaintChart(QPainter &painter)
 {
     m_backgroundCopied = false;
+    m_backgroundRestoredInPart = false;
+    // What the last paint drew over the kept background, if it knows all it drew; every paint
+    // that does not tell anew leaves nothing known.
+    std::vector<QRect> lastDrawnOver;
+    lastDrawnOver.swap(m_drawnOver);
+    const bool lastDrawnOverKnown = std::exchange(m_drawnOverKnown, false);
     if (!m_chart.d->m_document) {
         FillBox(painter);
         return;
@@ -181,24 +189,29 @@ void TKX_ChartPainter::PaintChart(QPainter &painter)
         }
         if (m_chart.OnPaint)
             m_chart.OnPaint(gpsBeforePaint);
+        const std::vector<QRect> *restorable = lastDrawnOverKnown ? &lastDrawnOver : nullptr;
         if (m_chart.d->m_paintSuspended || m_chart.d->m_document->Layers().InUpdate()) {
             FillChartColor(painter);
             PaintRowBackgrounds(painter, frame, gpsBeforePaint, 2, false);
-        } else if (m_chart.d->m_display.StandardPaintMode()) {
-            PaintOrCopyBackground(painter, frame);
-            PaintBars(painter, frame, 2);
-            PaintLabels(painter, 2, false);
-            PaintLinks(painter);
-            PaintLabels(painter, 2, true);
         } else {
-            PaintOrCopyBackground(painter, frame);
-            PaintLabels(painter, 1, false);
-            PaintBars(painter, frame, 1);
-            PaintLinks(painter);
-            PaintLabels(painter, 1, true);
+            const bool standard = m_chart.d->m_display.StandardPaintMode();
+            const int pass = standard ? 2 : 1;
+            const bool keptUnder = PaintOrCopyBackground(painter, frame, restorable);
+            bool labels = false;
+            {
+                const TKX_PaintedAreas areas(m_drawnOver);
+                if (!standard)
+                    labels |= PaintLabels(painter, pass, false);
+                PaintBars(painter, frame, pass);
+                if (standard)
+                    labels |= PaintLabels(painter, pass, false);
+                PaintLinks(painter);
+                labels |= PaintLabels(painter, pass, true);
+            }
+            const bool feedback = PaintFeedback(painter);
+            // Labels and the mouse's feedback do not tell where they draw.
+            m_drawnOverKnown = keptUnder && !labels && !feedback;
         }
-        if (!m_chart.d->m_paintSuspended && !m_chart.d->m_document->Layers().InUpdate())
-            PaintFeedback(painter);
         // Painting never changes the scroll ranges: UpdateScrollBars runs after model changes
         // and resizes.
         painter.restore();
@@ -419,7 +432,8 @@ TKX_ChartPainter::KeyOfBackground(const QPainter &painter, const PaintFrame &fra
     return key;
 }
 
-void TKX_ChartPainter::PaintOrCopyBackground(QPainter &painter, const PaintFrame &frame)
+bool TKX_ChartPainter::PaintOrCopyBackground(QPainter &painter, const PaintFrame &frame,
+                                             const std::vector<QRect> *lastDrawnOver)
 {
     // The background leaves the painter as it found it, copied or painted.
     painter.save();
@@ -428,9 +442,13 @@ void TKX_ChartPainter::PaintOrCopyBackground(QPainter &painter, const PaintFrame
     const bool unchanged = key && m_backgroundKey && *key == *m_backgroundKey;
     m_backgroundCopied = unchanged && m_background.size() == image->size() &&
                          m_background.bytesPerLine() == image->bytesPerLine();
+    bool kept = m_backgroundCopied;
     if (m_backgroundCopied) {
-        // Written straight into the picture, as the painter would have painted it there.
-        std::memcpy(image->bits(), m_background.constBits(), size_t(m_background.sizeInBytes()));
+        // Written straight into the picture, as the painter would have painted it there; where
+        // the picture still holds the last paint over this background, only what that paint drew
+        // over it.
+        if (!lastDrawnOver || !m_chart.d->m_paintBox->HoldsLastPaint(image) || !RestoreBackground(*image, *lastDrawnOver))
+            std::memcpy(image->bits(), m_background.constBits(), size_t(m_background.sizeInBytes()));
         if (key->Standard && m_chart.OnPaint)
             m_chart.OnPaint(gpsBeforeLines);
     } else {
@@ -440,8 +458,60 @@ void TKX_ChartPainter::PaintOrCopyBackground(QPainter &painter, const PaintFrame
         // one every step, copies nothing.
         m_background = unchanged ? image->copy() : QImage();
         m_backgroundKey = std::move(key);
+        kept = !m_background.isNull();
     }
     painter.restore();
+    return kept;
+}
+
+bool TKX_ChartPainter::RestoreBackground(QImage &image, const std::vector<QRect> &areas)
+{
+    // The areas overlap (the links of a bar fan out from it): they are copied as the tiles of
+    // the picture they touch, each once.
+    constexpr int Tile = 16;
+    const QRect bounds = image.rect();
+    const int columns = (bounds.width() + Tile - 1) / Tile;
+    const int rows = (bounds.height() + Tile - 1) / Tile;
+    std::vector<quint8> touched(size_t(columns) * size_t(rows), 0);
+    int count = 0;
+    for (const QRect &area : areas) {
+        const QRect part = area & bounds;
+        if (part.isEmpty())
+            continue;
+        for (int row = part.top() / Tile; row <= part.bottom() / Tile; ++row)
+            for (int column = part.left() / Tile; column <= part.right() / Tile; ++column) {
+                quint8 &tile = touched[size_t(row) * size_t(columns) + size_t(column)];
+                count += tile == 0;
+                tile = 1;
+            }
+    }
+    // Tiles that cover much of the picture cost more copied one by one than the whole.
+    if (count > columns * rows / 2)
+        return false;
+    const qsizetype line = image.bytesPerLine();
+    uchar *to = image.bits();
+    const uchar *from = m_background.constBits();
+    constexpr int PixelBytes = 4;
+    for (int row = 0; row < rows; ++row) {
+        const quint8 *tiles = touched.data() + size_t(row) * size_t(columns);
+        for (int column = 0; column < columns;) {
+            if (!tiles[column]) {
+                ++column;
+                continue;
+            }
+            const int first = column;
+            while (column < columns && tiles[column])
+                ++column;
+            const int left = first * Tile;
+            const int width = std::min(column * Tile, bounds.width()) - left;
+            for (int y = row * Tile; y < std::min((row + 1) * Tile, bounds.height()); ++y) {
+                const qsizetype at = y * line + qsizetype(left) * PixelBytes;
+                std::memcpy(to + at, from + at, size_t(width) * PixelBytes);
+            }
+        }
+    }
+    m_backgroundRestoredInPart = true;
+    return true;
 }
 
 // ---- row backgrounds and lines --------------------------------------------------------------
@@ -684,8 +754,9 @@ void TKX_ChartPainter::PaintBars(QPainter &painter, const PaintFrame &, int pass
     m_chart.d->m_planPainter->PaintBars(painter, pass);
 }
 
-void TKX_ChartPainter::PaintLabels(QPainter &painter, int pass, bool leaderLines)
+bool TKX_ChartPainter::PaintLabels(QPainter &painter, int pass, bool leaderLines)
 {
+    bool painted = false;
     // Every visible label paints itself, then (in the leader-line step) its leader lines.
     const TKX_LabelList &labels = m_chart.d->m_document->Annotations().Labels();
     for (int i = 0; i < labels.Count(); ++i) {
@@ -696,7 +767,9 @@ void TKX_ChartPainter::PaintLabels(QPainter &painter, int pass, bool leaderLines
             label->PaintLinks(painter);
         else
             label->Paint(painter);
+        painted = true;
     }
+    return painted;
 }
 
 void TKX_ChartPainter::PaintLinks(QPainter &painter)
@@ -711,9 +784,10 @@ void TKX_ChartPainter::PaintLinks(QPainter &painter)
     m_chart.d->m_planPainter.reset();
 }
 
-void TKX_ChartPainter::PaintFeedback(QPainter &painter)
+bool TKX_ChartPainter::PaintFeedback(QPainter &painter)
 {
     using M = TKX_ChartEditMode;
+    bool painted = true;
     if (m_chart.d->m_input.Mode == M::Pointing && m_chart.d->m_input.LinkSource) {
         DrawRubberLine(painter, m_chart.d->m_input.PressPoint, m_chart.d->m_input.CurrentPoint);
         DrawArrowHead(painter, m_chart.d->m_input.PressPoint, m_chart.d->m_input.CurrentPoint, true);
@@ -724,14 +798,21 @@ void TKX_ChartPainter::PaintFeedback(QPainter &painter)
                        m_chart.d->m_input.DragFrame.bottom());
     } else if (m_chart.d->m_input.Mode == M::ShapeFrame && m_chart.d->m_input.DragFrame.left() >= 0) {
         PaintShapePreview(painter);
+    } else {
+        painted = false;
     }
     if ((m_chart.d->m_input.Mode == M::LabelMove || m_chart.d->m_input.Mode == M::LabelResize) && m_chart.d->m_input.DraggedLabel &&
-        m_chart.d->m_input.DraggedLabel->RowFrom > 0)
+        m_chart.d->m_input.DraggedLabel->RowFrom > 0) {
         // The place the drag proposes, moved or resized; the label itself stays until the release.
         DrawLabelFrame(painter, m_chart.d->m_input.DraggedLabel->RowFrom, true,
                        m_chart.d->m_input.DraggedLabel->DateFrom);
-    if (m_chart.d->m_input.NewStart > 0 && m_chart.d->m_input.TargetRow > 0)
+        painted = true;
+    }
+    if (m_chart.d->m_input.NewStart > 0 && m_chart.d->m_input.TargetRow > 0) {
         DrawTargetFrame(painter, m_chart.d->m_input.TargetRow, clRed, m_chart.d->m_input.TargetLayer, m_chart.d->m_input.NewEnd, m_chart.d->m_input.NewStart);
+        painted = true;
+    }
+    return painted;
 }
 
 void TKX_ChartPainter::PaintShapePreview(QPainter &painter) const

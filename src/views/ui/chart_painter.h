@@ -4,8 +4,10 @@
 #include "foundation/types.h"
 
 #include <QImage>
+#include <QRect>
 
 #include <memory>
+#include <vector>
 
 class QPainter;
 class QRect;
@@ -34,8 +36,10 @@ public:
     // the background anew: the picture the copy must equal to the pixel.
     bool KeepsBackground() const { return m_keepBackground; }
     void SetKeepBackground(bool keep);
-    // Whether the last paint copied the kept background.
+    // Whether the last paint copied the kept background, and whether it copied only what the
+    // paint before had drawn over it (the picture held that paint).
     bool BackgroundCopied() const { return m_backgroundCopied; }
+    bool BackgroundRestoredInPart() const { return m_backgroundRestoredInPart; }
     // The day's rectangle at a scroll position (top 0, bottom the scroll box's client height);
     // rect stays as it is without a document.
     void DayRect(const TKX_DayNode &day, int scrollPos, QRect &rect) const;
@@ -56,8 +60,13 @@ private:
     void FillChartColor(QPainter &painter) const;
     // Everything behind bars, labels and links, in the order of the paint mode.
     void PaintBackground(QPainter &painter, const PaintFrame &frame);
-    // The background copied from the kept picture or painted (and kept when it can be).
-    void PaintOrCopyBackground(QPainter &painter, const PaintFrame &frame);
+    // The background copied from the kept picture or painted (and kept when it can be); true
+    // when the picture holds the kept background after it. Copied, only the areas the last paint
+    // drew over the same background when they are given and the picture still holds that paint.
+    bool PaintOrCopyBackground(QPainter &painter, const PaintFrame &frame, const std::vector<QRect> *lastDrawnOver);
+    // The areas copied from the kept background into the picture; false (nothing copied) when
+    // copying the whole picture costs less.
+    bool RestoreBackground(QImage &image, const std::vector<QRect> &areas);
     // What the background is painted from now; none when it cannot be kept.
     std::unique_ptr<BackgroundKey> KeyOfBackground(const QPainter &painter, const PaintFrame &frame) const;
     void PaintRowBackgrounds(QPainter &painter, const PaintFrame &frame, TKX_PaintState state, int pass,
@@ -70,9 +79,11 @@ private:
     void PaintTimeGrid(QPainter &painter, const PaintFrame &frame, int pass);
     void PaintShapes(QPainter &painter, const PaintFrame &frame, int pass);
     void PaintBars(QPainter &painter, const PaintFrame &frame, int pass);
-    void PaintLabels(QPainter &painter, int pass, bool leaderLines);
+    // True when a label was painted.
+    bool PaintLabels(QPainter &painter, int pass, bool leaderLines);
     void PaintLinks(QPainter &painter);
-    void PaintFeedback(QPainter &painter);
+    // True when anything was painted.
+    bool PaintFeedback(QPainter &painter);
     void PaintShapePreview(QPainter &painter) const;
     void FillSlots(QPainter &painter, const TKX_DayNode &day, int unit, int slotCount, int scrollPos);
     void TimeLines(QPainter &painter, const TKX_DayNode &day, const QRect &rect, int unit, int slotCount,
@@ -82,7 +93,12 @@ private:
     TKX_BarCalendar &m_chart;
     bool m_keepBackground = true;
     bool m_backgroundCopied = false;
+    bool m_backgroundRestoredInPart = false;
     // The background last painted and what it was painted from.
     QImage m_background;
     std::unique_ptr<BackgroundKey> m_backgroundKey;
+    // Where the last paint drew over the background (device pixels), and whether that is all it
+    // drew over the kept background.
+    std::vector<QRect> m_drawnOver;
+    bool m_drawnOverKnown = false;
 };

@@ -115,6 +115,54 @@ TEST_F(PaintBoxTest, AHandlerThatPaintsEveryPixelGetsThePictureUnfilled)
     EXPECT_EQ(box.PaintToImage().pixel(10, 10), qRgb(255, 255, 255)) << "filled by the box";
 }
 
+// The handler is told whether the picture holds what the last paint left: only when the same
+// picture comes back unfilled, untouched since, to the one handler.
+TEST_F(PaintBoxTest, TheHandlerIsToldWhetherThePictureHoldsTheLastPaint)
+{
+    box.SetPaintsEveryPixel(true);
+    std::vector<bool> told;
+    QObject::connect(&box, &TFlickerFreePaintBox::OnPaint, &box, [&](QPainter &painter) {
+        told.push_back(box.HoldsLastPaint(painter.device()));
+        painter.fillRect(0, 0, 20, 20, Qt::blue);
+    });
+    const auto paint = [&](qreal ratio = 1.0) {
+        told.clear();
+        box.PaintToImage(ratio);
+        return told.size() == 1 && told.front();
+    };
+    EXPECT_FALSE(paint()) << "the first paint";
+    EXPECT_TRUE(paint()) << "the second";
+    {
+        const QImage held = box.PaintToImage();
+        EXPECT_FALSE(paint()) << "a new picture while the last is held";
+    }
+    EXPECT_TRUE(paint());
+    box.resize(box.width() + 10, box.height());
+    EXPECT_FALSE(paint()) << "resized";
+    EXPECT_TRUE(paint());
+    EXPECT_FALSE(paint(2.0)) << "another resolution";
+    EXPECT_TRUE(paint(2.0));
+    box.SetPaintLocked(true);
+    box.PaintToImage(2.0);
+    box.SetPaintLocked(false);
+    EXPECT_FALSE(paint(2.0)) << "filled while locked";
+    EXPECT_TRUE(paint(2.0));
+    box.SetPaintsEveryPixel(false);
+    EXPECT_FALSE(paint(2.0)) << "filled by the box";
+    EXPECT_FALSE(paint(2.0));
+    box.SetPaintsEveryPixel(true);
+    EXPECT_FALSE(paint(2.0)) << "filled by the box the paint before";
+    EXPECT_TRUE(paint(2.0));
+    const auto second = QObject::connect(&box, &TFlickerFreePaintBox::OnPaint, &box, [](QPainter &) {});
+    EXPECT_FALSE(paint(2.0)) << "two handlers";
+    QObject::disconnect(second);
+    EXPECT_FALSE(paint(2.0)) << "the paint before had two handlers";
+    EXPECT_TRUE(paint(2.0));
+    QImage other(10, 10, QImage::Format_RGB32);
+    QPainter painter(&other);
+    EXPECT_FALSE(box.HoldsLastPaint(painter.device())) << "outside a paint";
+}
+
 TEST_F(PaintBoxTest, WheelScrollsAndCtrlWheelZooms)
 {
     box.SetScrollLines(3);

@@ -1,7 +1,9 @@
 #include "chart_fixture.h"
 
 #include "calendar/day_node.h"
+#include "document/annotations/label_list.h"
 #include "document/annotations/plan_annotations.h"
+#include "document/bars/bar_text_list.h"
 #include "document/annotations/shape_list.h"
 #include "document/charthost/chart_canvas.h"
 #include "document/charthost/chart_interaction.h"
@@ -249,6 +251,8 @@ namespace
 struct KeptAndFresh {
     QImage Kept;
     bool Copied = false;
+    // Only what the paint before drew over the background was copied.
+    bool InPart = false;
     QImage Fresh;
 };
 
@@ -257,6 +261,7 @@ KeptAndFresh PaintKeptAndFresh(TKX_BarCalendar &chart)
     KeptAndFresh result;
     result.Kept = chart.PaintBox()->PaintToImage().copy();
     result.Copied = chart.Painter().BackgroundCopied();
+    result.InPart = chart.Painter().BackgroundRestoredInPart();
     chart.Painter().SetKeepBackground(false);
     result.Fresh = chart.PaintBox()->PaintToImage().copy();
     chart.Painter().SetKeepBackground(true);
@@ -288,6 +293,7 @@ TEST_F(ChartPaint, AMoveIsPaintedOverTheKeptBackgroundAsAFullRepaintPaintsIt)
         moved->SetStartDate(start);
         const KeptAndFresh painted = PaintKeptAndFresh(m_chart);
         EXPECT_TRUE(painted.Copied) << "start " << start;
+        EXPECT_TRUE(painted.InPart) << "start " << start;
         EXPECT_TRUE(painted.Kept == painted.Fresh) << "start " << start;
         EXPECT_EQ(std::floor(moved->StartDate), start);
         EXPECT_EQ(painted.Kept == before, start == Day(3, 11)) << "start " << start;
@@ -328,5 +334,101 @@ TEST_F(ChartPaint, EveryChangeOfTheBackgroundPaintsItAnew)
         const KeptAndFresh painted = PaintKeptAndFresh(m_chart);
         EXPECT_TRUE(painted.Kept == painted.Fresh) << name;
         EXPECT_FALSE(painted.Kept == before) << name;
+    }
+}
+
+// Bars and a milestone with texts at every position, linked from and to either side, moved and
+// selected again and again: each paint copies back only what the paint before drew over the
+// kept background, and gives the picture a full repaint gives.
+TEST_F(ChartPaint, OnlyWhatTheLastPaintDrewIsCopiedBackAndThePictureIsAFullRepaint)
+{
+    m_document.SetShowBarTexts(true);
+    TKX_BarNode *first = Layer(0).GetRow(1)->GetMainBar();
+    TKX_BarNode *second = Layer(0).GetRow(2)->GetMainBar();
+    TKX_BarNode *third = Layer(0).GetRow(3)->GetMainBar();
+    ASSERT_TRUE(first && second && third);
+    TKX_BarNode *milestone = NewBar(0, 4, Day(3, 25), 0);
+    milestone->Kind = bkMilestone;
+    // A bar far below, its link crossing empty rows.
+    TKX_BarNode *below = NewBar(0, 9, Day(3, 25), 2);
+    const char *words[] = {"links", "Mitte", "rechts", "oben", "unten"};
+    for (int position = 1; position <= 5; ++position)
+        for (TKX_BarNode *bar : {first, second, third})
+            if (TKX_BarText *text = bar->BarTexts().FindByPosition(position))
+                text->SetValue(QString::fromLatin1(words[position - 1]) + QStringLiteral(" Wand %1").arg(bar->Row));
+    struct Link {
+        TKX_BarNode *from;
+        TKX_BarNode *to;
+        TKX_LinkType type;
+    };
+    // Links from and to every side; the successors follow the first bar.
+    for (const Link &link : {Link{first, second, ltEndStart}, Link{first, third, ltStartStart},
+                             Link{third, milestone, ltEndEnd}, Link{second, milestone, ltStartEnd},
+                             Link{first, below, ltEndStart}})
+        ASSERT_NE(m_document.Links().CreateLink(link.from, link.to, link.type, 0), nullptr);
+    Paint();
+    m_chart.PaintBox()->PaintToImage();
+    m_chart.PaintBox()->PaintToImage();
+    const std::vector<std::pair<const char *, std::function<void()>>> changes = {
+        {"first later", [&] { first->SetStartDate(Day(3, 5)); }},
+        {"second selected", [&] { second->SetSelected(true); }},
+        {"first later again", [&] { first->SetStartDate(Day(3, 12)); }},
+        {"milestone selected", [&] { milestone->SetSelected(true); }},
+        {"first back", [&] { first->SetStartDate(Day(3, 4)); }},
+        {"second not selected", [&] { second->SetSelected(false); }},
+        {"milestone not selected", [&] { milestone->SetSelected(false); }},
+    };
+    QImage before = m_chart.PaintBox()->PaintToImage().copy();
+    for (const auto &[name, change] : changes) {
+        change();
+        const KeptAndFresh painted = PaintKeptAndFresh(m_chart);
+        EXPECT_TRUE(painted.InPart) << name;
+        EXPECT_TRUE(painted.Kept == painted.Fresh) << name;
+        EXPECT_FALSE(painted.Kept == before) << name;
+        before = painted.Kept;
+    }
+}
+
+// Labels and the mouse's feedback do not tell where they draw: the paint after one copies the
+// whole background back.
+TEST_F(ChartPaint, AfterALabelOrFeedbackTheWholeBackgroundIsCopiedBack)
+{
+    TKX_BarNode *moved = Layer(0).Bars().GetItem(1);
+    const std::vector<std::pair<const char *, std::function<void(bool)>>> cases = {
+        {"label",
+         [&](bool on) {
+             TKX_LabelList &labels = m_document.Annotations().Labels();
+             if (on) {
+                 ASSERT_NE(labels.AddLabelWithValues(QStringLiteral("Hinweis"), 2, 2, Day(3, 12), Day(3, 15), true,
+                                                     bsSolid, -1),
+                           nullptr);
+             } else {
+                 labels.Clear();
+             }
+         }},
+        {"frame",
+         [&](bool on) {
+             m_chart.Input().Mode = on ? TKX_ChartEditMode::FrameSelect : TKX_ChartEditMode::Idle;
+             m_chart.Input().DragFrame = on ? QRect(30, 20, 90, 60) : QRect(-1, -1, 0, 0);
+         }},
+    };
+    for (const auto &[name, show] : cases) {
+        SCOPED_TRACE(name);
+        Paint();
+        m_chart.PaintBox()->PaintToImage();
+        m_chart.PaintBox()->PaintToImage();
+        show(true);
+        m_chart.PaintBox()->PaintToImage();
+        EXPECT_TRUE(m_chart.Painter().BackgroundRestoredInPart());
+        show(false);
+        moved->SetStartDate(Day(3, 13));
+        KeptAndFresh painted = PaintKeptAndFresh(m_chart);
+        EXPECT_TRUE(painted.Copied);
+        EXPECT_FALSE(painted.InPart);
+        EXPECT_TRUE(painted.Kept == painted.Fresh);
+        moved->SetStartDate(Day(3, 11));
+        painted = PaintKeptAndFresh(m_chart);
+        EXPECT_TRUE(painted.InPart);
+        EXPECT_TRUE(painted.Kept == painted.Fresh);
     }
 }

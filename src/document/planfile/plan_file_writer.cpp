@@ -55,6 +55,7 @@
 #include <span>
 #include <cmath>
 #include <string_view>
+#include <thread>
 
 // A hash of the settings bytes are written with: texts by their characters, numbers by their bits.
 class TKX_PlanInputHash
@@ -768,6 +769,39 @@ constexpr std::size_t kSlicesMadeOnThreads = 32;
 // hundred bars over every thread, coarse enough that handing a run over costs little beside it.
 constexpr std::size_t kChangedSlicesPerRun = 4;
 
+// How many of the slices to write anew are ready to be written, told by the thread that makes
+// their bars ready to the threads that write them. The next are ready within microseconds: a
+// writer that finds its slices not ready yet gives way a few times before it sleeps, and the
+// thread that makes them ready wakes sleepers only.
+class ReadySlices
+{
+public:
+    void Publish(std::size_t count)
+    {
+        m_count.store(count);
+        if (m_sleepers.load() > 0)
+            m_count.notify_all();
+    }
+    void WaitFor(std::size_t count)
+    {
+        constexpr int kYields = 64;
+        for (int yields = 0; m_count.load() < count; ++yields) {
+            if (yields < kYields) {
+                std::this_thread::yield();
+                continue;
+            }
+            m_sleepers.fetch_add(1);
+            if (const std::size_t seen = m_count.load(); seen < count)
+                m_count.wait(seen);
+            m_sleepers.fetch_sub(1);
+        }
+    }
+
+private:
+    std::atomic<std::size_t> m_count{0};
+    std::atomic<int> m_sleepers{0};
+};
+
 // Calls work(part) for each part, on the pool's threads when worth it.
 void RunSnapshotParts(TKX_WorkPool &pool, bool large, std::size_t parts, const std::function<void(std::size_t)> &work)
 {
@@ -858,21 +892,12 @@ QList<QByteArray> TKX_PlanFileWriter::WritePlanChunks(const QString &type, TKX_P
             for (std::size_t i = from; i < std::min(to, from + kept.size()); ++i)
                 same[i] = slices[i].bar && kept[i - from] == marks[i];
         }
-    // The others are made ready as for any write (which changes them, here on the caller's
-    // thread), their marks read again after it.
-    for (std::size_t i = 0; i < slices.size(); ++i) {
-        const LayerSlice &slice = slices[i];
-        if (slice.bar && !same[i]) {
-            PrepareBar(*slice.bar);
-            marks[i] = BarMark(*slice.bar, slice.rowNum, slice.layerIndex);
-        }
-    }
-
-    // A part whose every slice is taken as it was keeps its block as it stands (most parts
-    // after a small change): nothing of it is copied. The slices of the others that changed are
-    // written once each, on the pool's threads in small runs when they are many (a move changes
-    // a few hundred bars in a handful of parts: runs, not parts, keep every thread busy); the
-    // thread that writes a part's last run puts the part's block together.
+    // The others are made anew: the parts whose every slice is taken as it was keep their
+    // blocks as they stand (most parts after a small change), nothing of them copied. The slices
+    // of the others that changed are written once each, on the pool's threads in small runs
+    // when they are many (a move changes a few hundred bars in a handful of parts: runs, not
+    // parts, keep every thread busy); the thread that writes a part's last run puts the part's
+    // block together.
     std::vector<std::size_t> &todo = scratch.todo;
     std::vector<std::size_t> &changed = scratch.changed;
     std::vector<std::size_t> &firstChanged = scratch.firstChanged;
@@ -931,9 +956,15 @@ QList<QByteArray> TKX_PlanFileWriter::WritePlanChunks(const QString &type, TKX_P
         }
         kept.marks.assign(marks.begin() + std::ptrdiff_t(from), marks.begin() + std::ptrdiff_t(to));
     };
-    const auto writeRun = [&](std::size_t run, int) {
+    // The bars of the changed slices are made ready as for any write (which changes them), on
+    // the caller's thread, their marks read again after it; meanwhile the pool's threads write
+    // the runs whose bars are ready.
+    ReadySlices ready;
+    const auto writeRun = [&](std::size_t run, int runner) {
         const std::size_t first = run * perRun;
         const std::size_t last = std::min(changed.size(), first + perRun);
+        if (runner != 0)
+            ready.WaitFor(last);
         TKX_PlanBytes bytes(qsizetype(last - first) * kBytesPerBar);
         for (std::size_t c = first; c < last; ++c) {
             WriteSnapshotSlice(bytes, slices[changed[c]]);
@@ -947,11 +978,26 @@ QList<QByteArray> TKX_PlanFileWriter::WritePlanChunks(const QString &type, TKX_P
             if (waiting[t].fetch_sub(1, std::memory_order_acq_rel) == 1)
                 makePart(t);
     };
-    if (threads)
-        TKX_PoolParts::Run(pool, runs, writeRun);
-    else
+    const auto prepareAll = [&] {
+        for (std::size_t c = 0; c < changed.size(); ++c) {
+            const LayerSlice &slice = slices[changed[c]];
+            if (slice.bar) {
+                PrepareBar(*slice.bar);
+                marks[changed[c]] = BarMark(*slice.bar, slice.rowNum, slice.layerIndex);
+            }
+            if ((c + 1) % perRun == 0 || c + 1 == changed.size())
+                ready.Publish(c + 1);
+        }
+    };
+    if (threads) {
+        TKX_PoolParts writing(pool, runs, writeRun);
+        prepareAll();
+        writing.Finish();
+    } else {
+        prepareAll();
         for (std::size_t run = 0; run < runs; ++run)
             writeRun(run, 0);
+    }
 #ifndef NDEBUG
     // Where assertions are on, every bar taken as it was is made ready and written as well: a
     // change that left a bar's mark as it was fails here, with the slice, instead of giving an

@@ -758,10 +758,9 @@ quint64 GatherSnapshotSlices(TKX_BarDocument &document, TKX_PlanSnapshotCache::S
     return shape.Value();
 }
 
-// The slices of a snapshot go in parts of consecutive slices, each part's bytes in one block (a
-// plan has a hundred thousand bars, and a block each would scatter them over the heap): a part
-// whose slices are all made of the same as before keeps its block.
-constexpr std::size_t kSlicesPerBlock = 64;
+// The slices of a snapshot go in parts of consecutive slices, each part's bytes in one block: a
+// part whose slices are all made of the same as before keeps its block.
+constexpr std::size_t kSlicesPerBlock = TKX_PlanSnapshotCache::kSlicesPerBlock;
 // From this many slices made anew on (a bar's take some microseconds), their parts are made on
 // the pool's threads: below it waking the threads costs more than they gain.
 constexpr std::size_t kSlicesMadeOnThreads = 32;
@@ -940,18 +939,23 @@ QList<QByteArray> TKX_PlanFileWriter::WritePlanChunks(const QString &type, TKX_P
         for (std::size_t c = firstChanged[t]; asKept && c < firstChanged[t + 1]; ++c)
             asKept = changedBytes(c) == SliceBytes(kept.bytes, kept.ends, changed[c] - from);
         if (!asKept) {
-            std::size_t c = firstChanged[t];
-            TKX_PlanBytes bytes(qsizetype(to - from) * kBytesPerBar);
+            // The block is made at its size at once: the slices kept and those written anew.
+            // Slice i's bytes, c the next of the part's changed slices.
+            const auto sliceAt = [&, end = firstChanged[t + 1]](std::size_t i, std::size_t &c) {
+                return c < end && changed[c] == i ? changedBytes(c++) : SliceBytes(kept.bytes, kept.ends, i - from);
+            };
             std::vector<quint32> ends(to - from);
-            for (std::size_t i = from; i < to; ++i) {
-                const std::string_view slice = c < firstChanged[t + 1] && changed[c] == i
-                                                   ? changedBytes(c++)
-                                                   : SliceBytes(kept.bytes, kept.ends, i - from);
-                bytes.Append(slice.data(), qsizetype(slice.size()));
-                ends[i - from] = quint32(bytes.Written());
+            quint32 size = 0;
+            for (std::size_t i = from, c = firstChanged[t]; i < to; ++i)
+                ends[i - from] = size += quint32(sliceAt(i, c).size());
+            QByteArray bytes(qsizetype(size), Qt::Uninitialized);
+            char *at = bytes.data();
+            for (std::size_t i = from, c = firstChanged[t]; i < to; ++i) {
+                const std::string_view slice = sliceAt(i, c);
+                std::memcpy(at, slice.data(), slice.size());
+                at += slice.size();
             }
-            kept.bytes = bytes.Take();
-            kept.bytes.squeeze();
+            kept.bytes = std::move(bytes);
             kept.ends = std::move(ends);
         }
         kept.marks.assign(marks.begin() + std::ptrdiff_t(from), marks.begin() + std::ptrdiff_t(to));

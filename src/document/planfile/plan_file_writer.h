@@ -35,6 +35,11 @@ public:
     TKX_PlanSnapshotCache &operator=(const TKX_PlanSnapshotCache &other);
     void Clear();
     std::size_t Blocks() const { return m_blocks.size(); }
+    // The slices of a snapshot go in blocks of this many consecutive slices (a plan has a
+    // hundred thousand bars, and a block each would scatter them over the heap). A block of bars
+    // written richly stays below the size from which the C library gives a block a mapping of
+    // its own, whose every page is faulted in afresh each time a block is made anew.
+    static constexpr std::size_t kSlicesPerBlock = 32;
 
     // The buffers each write fills anew (the slices gathered, their marks, the links), kept
     // for the next write: a large plan's are some megabytes. Opaque beyond the writer.

@@ -430,10 +430,11 @@ TEST_F(PlanSnapshotChunksTest, FilledBeforehandTheFirstSnapshotWritesOnlyTheChan
                 break;
             ASSERT_LT(calls, 1000);
         }
-        // Two parts at a time: one call per two parts of 64 slices (each layer's section a slice).
+        // Two parts at a time: one call per two parts of 32 slices (each layer's section a slice).
+        ASSERT_EQ(TKX_PlanSnapshotCache::kSlicesPerBlock, 32u);
         const int slices = chains * 4 + (chains / 10) + m_document.Layers().Count();
-        EXPECT_EQ(calls, (slices + 127) / 128);
-        EXPECT_EQ(std::size_t(cache.Blocks()), std::size_t((slices + 63) / 64));
+        EXPECT_EQ(calls, (slices + 63) / 64);
+        EXPECT_EQ(std::size_t(cache.Blocks()), std::size_t((slices + 31) / 32));
         Cell(*BarOfRow(7), "Firma", QStringLiteral("anders"));
         TKX_PlanSnapshotCache again = cache;
         const QList<QByteArray> first = Chunks(cache, pool);

@@ -767,6 +767,10 @@ constexpr std::size_t kSlicesMadeOnThreads = 32;
 // The slices written anew go to the threads in runs of this many: fine enough to spread a few
 // hundred bars over every thread, coarse enough that handing a run over costs little beside it.
 constexpr std::size_t kChangedSlicesPerRun = 4;
+// The buffers of at most this many runs, together of at most this size, are kept from one
+// snapshot to the next.
+constexpr std::size_t kKeptRuns = 128;
+constexpr qsizetype kKeptRunBytes = 2 * 1024 * 1024;
 
 // How many of the slices to write anew are ready to be written, told by the thread that makes
 // their bars ready to the threads that write them. The next are ready within microseconds: a
@@ -920,7 +924,9 @@ QList<QByteArray> TKX_PlanFileWriter::WritePlanChunks(const QString &type, TKX_P
     const std::size_t runs = TKX_PoolParts::PartsOf(changed.size(), perRun);
     std::vector<QByteArray> &runBytes = scratch.runBytes;
     std::vector<quint32> &changedEnds = scratch.changedEnds;
-    runBytes.assign(runs, QByteArray());
+    // The runs' buffers of the last write are written into again (their pages in place).
+    if (runBytes.size() < runs)
+        runBytes.resize(runs);
     changedEnds.resize(changed.size());
     // Per part made anew: the runs still to write of its changed slices.
     const auto waiting = std::make_unique<std::atomic<std::size_t>[]>(todo.size());
@@ -969,7 +975,7 @@ QList<QByteArray> TKX_PlanFileWriter::WritePlanChunks(const QString &type, TKX_P
         const std::size_t last = std::min(changed.size(), first + perRun);
         if (runner != 0)
             ready.WaitFor(last);
-        TKX_PlanBytes bytes(qsizetype(last - first) * kBytesPerBar);
+        TKX_PlanBytes bytes(std::move(runBytes[run]), qsizetype(last - first) * kBytesPerBar);
         for (std::size_t c = first; c < last; ++c) {
             WriteSnapshotSlice(bytes, slices[changed[c]]);
             changedEnds[c] = quint32(bytes.Written());
@@ -1001,6 +1007,16 @@ QList<QByteArray> TKX_PlanFileWriter::WritePlanChunks(const QString &type, TKX_P
         prepareAll();
         for (std::size_t run = 0; run < runs; ++run)
             writeRun(run, 0);
+    }
+    // The buffers of as many runs as a move of a large tree of bars writes are kept for the next
+    // write; those of a larger change go.
+    if (runBytes.size() > kKeptRuns)
+        runBytes.resize(kKeptRuns);
+    qsizetype keptBytes = 0;
+    for (QByteArray &bytes : runBytes) {
+        if (keptBytes + bytes.capacity() > kKeptRunBytes)
+            bytes = QByteArray();
+        keptBytes += bytes.capacity();
     }
 #ifndef NDEBUG
     // Where assertions are on, every bar taken as it was is made ready and written as well: a

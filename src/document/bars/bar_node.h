@@ -256,6 +256,16 @@ public:
     // bars made at the same address never share a mark.
     quint64 ContentMark() const { return m_contentMark; }
     void MarkContentChanged() { ++m_contentMark; }
+    // Changes with every change of what the bar's notes and bar-texts sections are made of
+    // besides its row and layer (its notes, bar texts and what it holds apart), which changes the
+    // content mark too: the snapshot writer keeps those sections' bytes of a changed bar (a moved
+    // one) whose side mark is as before. Two bars made at the same address never share a mark.
+    quint64 SideMark() const { return m_sideMark; }
+    void MarkSideChanged()
+    {
+        ++m_contentMark;
+        ++m_sideMark;
+    }
 
     // ---- copy -------------------------------------------------------------------------------
     // Copies the bar's values, notes and bar texts (copies of its own) with a new serial.
@@ -594,6 +604,7 @@ private:
     double m_serial = 0;
     quint64 m_dayStamp = 0;
     quint64 m_contentMark;
+    quint64 m_sideMark;
     // Held in the bar itself: every bar has these, and a plan has bars by the hundred thousand.
     mutable TKX_CalendarFieldList m_fieldValues;
     mutable TKX_NoteList m_notes;

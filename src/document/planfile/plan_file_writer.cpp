@@ -674,6 +674,18 @@ quint64 BarMark(const TKX_BarNode &bar, int row, int layerIndex)
     return key.Value();
 }
 
+// What a bar's side sections (notes, bar texts) are made of: the bar's side mark, its row and
+// layer. Never 0.
+quint64 SideKey(const TKX_BarNode &bar, int row, int layerIndex)
+{
+    TKX_MarkKey key;
+    key.Add(&bar);
+    key.Add(bar.SideMark());
+    key.Add((quint64(quint32(row)) << 32) | quint32(layerIndex));
+    key.Add(quint64(quint32(bar.Row)));
+    return key.Value();
+}
+
 // What every bar's section takes from beyond its bar besides the rows: the formats its core
 // values' texts are made in and the columns its values are written under.
 void AddValueShape(TKX_MarkKey &key, const TKX_BarDocument &document)
@@ -706,6 +718,8 @@ struct TKX_PlanSnapshotCache::Scratch {
     std::vector<std::size_t> firstChanged;
     std::vector<QByteArray> runBytes;
     std::vector<quint32> changedEnds;
+    // Per slice written anew: its side sections' key and where they begin in it.
+    std::vector<TKX_PlanSnapshotCache::Side> changedSides;
     std::vector<quint64> linkInputs;
 };
 
@@ -928,6 +942,8 @@ QList<QByteArray> TKX_PlanFileWriter::WritePlanChunks(const QString &type, TKX_P
     if (runBytes.size() < runs)
         runBytes.resize(runs);
     changedEnds.resize(changed.size());
+    std::vector<TKX_PlanSnapshotCache::Side> &changedSides = scratch.changedSides;
+    changedSides.assign(changed.size(), {});
     // Per part made anew: the runs still to write of its changed slices.
     const auto waiting = std::make_unique<std::atomic<std::size_t>[]>(todo.size());
     for (std::size_t t = 0; t < todo.size(); ++t)
@@ -964,7 +980,24 @@ QList<QByteArray> TKX_PlanFileWriter::WritePlanChunks(const QString &type, TKX_P
             kept.bytes = std::move(bytes);
             kept.ends = std::move(ends);
         }
+        std::vector<TKX_PlanSnapshotCache::Side> sides(to - from);
+        for (std::size_t i = from, c = firstChanged[t]; i < to; ++i) {
+            if (c < firstChanged[t + 1] && changed[c] == i)
+                sides[i - from] = changedSides[c++];
+            else if (kept.sides.size() == to - from)
+                sides[i - from] = kept.sides[i - from];
+        }
+        kept.sides = std::move(sides);
         kept.marks.assign(marks.begin() + std::ptrdiff_t(from), marks.begin() + std::ptrdiff_t(to));
+    };
+    // A changed bar's side sections (notes, bar texts) are taken from its slice written before
+    // when they are made of the same (a moved bar's are).
+    const auto keptSides = [&](std::size_t i, quint64 key) -> std::string_view {
+        const TKX_PlanSnapshotCache::Block &kept = cache.m_blocks[i / kSlicesPerBlock];
+        const std::size_t k = i % kSlicesPerBlock;
+        if (!marksHold || kept.sides.size() != kept.ends.size() || k >= kept.sides.size() || kept.sides[k].key != key)
+            return {};
+        return SliceBytes(kept.bytes, kept.ends, k).substr(kept.sides[k].at);
     };
     // The bars of the changed slices are made ready as for any write (which changes them), on
     // the caller's thread, their marks read again after it; meanwhile the pool's threads write
@@ -977,7 +1010,30 @@ QList<QByteArray> TKX_PlanFileWriter::WritePlanChunks(const QString &type, TKX_P
             ready.WaitFor(last);
         TKX_PlanBytes bytes(std::move(runBytes[run]), qsizetype(last - first) * kBytesPerBar);
         for (std::size_t c = first; c < last; ++c) {
-            WriteSnapshotSlice(bytes, slices[changed[c]]);
+            const LayerSlice &slice = slices[changed[c]];
+            if (!slice.bar) {
+                WriteSnapshotSlice(bytes, slice);
+            } else {
+                const qint64 begin = c == first ? 0 : changedEnds[c - 1];
+                WritePreparedItemSection(bytes, *slice.bar, slice.rowNum, slice.layerIndex);
+                const quint64 key = SideKey(*slice.bar, slice.rowNum, slice.layerIndex);
+                changedSides[c] = {key, quint32(bytes.Written() - begin)};
+                if (const std::string_view side = keptSides(changed[c], key); !side.empty()) {
+#ifndef NDEBUG
+                    // Where assertions are on, the sections kept are checked against the bar.
+                    TKX_PlanBytes check(kBytesPerBar);
+                    WriteBarSideSections(check, *slice.bar, slice.rowNum, slice.layerIndex);
+                    const QByteArray written = check.Take();
+                    if (std::string_view(written.constData(), std::size_t(written.size())) != side)
+                        qFatal("Undo snapshot: the notes or bar texts of slice %zu (row %d, layer %d) changed "
+                               "without their mark",
+                               changed[c], slice.rowNum, slice.layerIndex);
+#endif
+                    bytes.Append(side.data(), qsizetype(side.size()));
+                } else {
+                    WriteBarSideSections(bytes, *slice.bar, slice.rowNum, slice.layerIndex);
+                }
+            }
             changedEnds[c] = quint32(bytes.Written());
         }
         runBytes[run] = bytes.Take();

@@ -63,9 +63,17 @@ private:
     // Consecutive slices of the layers' part of the file, with the mark of each bar's slice (what
     // the bar and its place were when it was written; 0 for a layer's or row's slice, which is
     // written every time) and where each slice's bytes end.
+    // A bar's side sections in its slice: the key of what they were written of (SideMark, row
+    // and layer; 0 for none known) and where they begin in the slice.
+    struct Side {
+        quint64 key = 0;
+        quint32 at = 0;
+    };
     struct Block {
         std::vector<quint64> marks;
         std::vector<quint32> ends;
+        // Per slice when known (else none).
+        std::vector<Side> sides;
         QByteArray bytes;
     };
     std::vector<Block> m_blocks;

@@ -954,7 +954,9 @@ QList<QByteArray> TKX_PlanFileWriter::WritePlanChunks(const QString &type, TKX_P
         return std::string_view(runBytes[run].constData() + begin, std::size_t(changedEnds[c] - begin));
     };
     const auto makePart = [&](std::size_t t) {
-        const auto [from, to] = sliceRange(todo[t]);
+        // Plain names, not a structured binding: the lambda below takes them.
+        const std::size_t from = sliceRange(todo[t]).first;
+        const std::size_t to = sliceRange(todo[t]).second;
         TKX_PlanSnapshotCache::Block &kept = cache.m_blocks[todo[t]];
         const bool keptWhole = kept.ends.size() == to - from;
         bool asKept = keptWhole;

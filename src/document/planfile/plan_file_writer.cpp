@@ -117,28 +117,46 @@ template <class Out> void Flag(Out &out, const char *key, bool value)
     out.Append(value ? "=1\r\n" : "=0\r\n");
 }
 
-void Float(TKX_PlanBytes &out, const char *key, double value)
+// A float's text as FloatToStr makes it, made once for a value written under several keys.
+class FloatText
 {
-    // Whole numbers below 1e15 are written as FloatToStr writes them, without its detour over
-    // printf: most stored floats (costs, amounts, whole day numbers) are whole.
-    if (std::isfinite(value) && value == std::trunc(value) && std::fabs(value) < 1e15) {
+public:
+    explicit FloatText(double value)
+    {
+        // Whole numbers below 1e15 are made without FloatToStr's detour over printf: most stored
+        // floats (costs, amounts, whole day numbers) are whole.
+        if (std::isfinite(value) && value == std::trunc(value) && std::fabs(value) < 1e15) {
+            m_length = int(std::to_chars(m_text, m_text + sizeof m_text, qint64(value)).ptr - m_text);
+            return;
+        }
+        const char16_t separator = LocaleSettings().DecimalSeparator.unicode();
+        if (separator == 0 || separator >= 0x80)
+            m_other = FloatToStr(value);
+        else
+            m_length = FloatToChars(value, m_text, char(separator));
+    }
+    void Write(TKX_PlanBytes &out, const char *key) const
+    {
+        if (m_length < 0) {
+            Line(out, key, m_other);
+            return;
+        }
         out.Append(key);
         out.Append('=');
-        out.AppendNumber(qint64(value));
+        out.Append(m_text, m_length);
         out.EndLine();
-        return;
     }
-    const char16_t separator = LocaleSettings().DecimalSeparator.unicode();
-    if (separator == 0 || separator >= 0x80) {
-        Line(out, key, FloatToStr(value));
-        return;
-    }
-    char text[kFloatCharsSize];
-    const int length = FloatToChars(value, text, char(separator));
-    out.Append(key);
-    out.Append('=');
-    out.Append(text, length);
-    out.EndLine();
+
+private:
+    char m_text[kFloatCharsSize];
+    int m_length = -1;
+    // The text with a decimal separator beyond ASCII.
+    QString m_other;
+};
+
+void Float(TKX_PlanBytes &out, const char *key, double value)
+{
+    FloatText(value).Write(out, key);
 }
 
 template <class Out> void AllLines(Out &out, const QStringList &lines)
@@ -1552,16 +1570,19 @@ void TKX_PlanFileWriter::WritePreparedItemSection(Out &out, const TKX_BarNode &b
     if (dated) {
         Line(out, "BalkenFarbe", bar.Color);
         Line(out, "BalkenMuster", PatternToInt(bar.BrushStyle));
+        // The start and end go twice each, as days and as times: their texts are made once.
+        const FloatText start(bar.StartDate);
+        const FloatText end(bar.EndDate);
         if (v3)
-            Float(out, "DTBalkenVom", bar.StartDate);
+            start.Write(out, "DTBalkenVom");
         dateLine("BalkenVom", bar.StartDate);
         if (v3)
-            Float(out, "DTBalkenBis", bar.EndDate);
+            end.Write(out, "DTBalkenBis");
         dateLine("BalkenBis", bar.EndDate);
         if (v3) {
-            Float(out, "DTBalkenTimeVom", bar.StartDate);
+            start.Write(out, "DTBalkenTimeVom");
             timeLine("BalkenTimeVom", bar.StartDate);
-            Float(out, "DTBalkenTimeBis", bar.EndDate);
+            end.Write(out, "DTBalkenTimeBis");
             timeLine("BalkenTimeBis", bar.EndDate);
         }
         Line(out, "BalkenDauer", bar.Duration);

@@ -61,8 +61,7 @@ quint64 FirstContentMark()
 } // namespace
 
 TKX_BarNode::TKX_BarNode(TKX_BarNodeItems &collection)
-    : m_collection(&collection), m_contentMark(FirstContentMark()), m_sideMark(m_contentMark), m_notes(this),
-      m_barTexts(this)
+    : m_collection(&collection), m_contentMark(FirstContentMark()), m_notes(this), m_barTexts(this)
 {
     m_fieldValues.Bar = this;
 }

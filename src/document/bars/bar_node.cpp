@@ -125,7 +125,7 @@ TKX_BarNode::RareFields::~RareFields() = default;
 
 TKX_BarNode::RareFields &TKX_BarNode::EditRare()
 {
-    MarkContentChanged();
+    MarkSideChanged();
     if (!m_rare)
         m_rare = std::make_unique<RareFields>();
     return *m_rare;
@@ -696,7 +696,7 @@ void TKX_BarNode::SetNodeObject(std::unique_ptr<QObject> object)
 
 void TKX_BarNode::AssignFrom(const TKX_BarNode &source, bool setRow)
 {
-    MarkContentChanged();
+    MarkSideChanged();
     m_fieldValues.Assign(source.FieldValues());
     if (TKX_BarDocument *document = GetDocument())
         m_fieldValues.Document = document;

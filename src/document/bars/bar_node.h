@@ -256,6 +256,16 @@ public:
     // bars made at the same address never share a mark.
     quint64 ContentMark() const { return m_contentMark; }
     void MarkContentChanged() { ++m_contentMark; }
+    // Changes with every change of what the bar's notes and bar-texts sections are made of
+    // besides its row and layer (its notes, bar texts and what it holds apart), which changes the
+    // content mark too: the snapshot writer keeps those sections' bytes of a changed bar (a moved
+    // one) whose side mark is as before. Two bars made at the same address never share a mark.
+    quint64 SideMark() const { return (m_contentMark & ~quint64(0xFFFFFFFF)) | m_sideMark; }
+    void MarkSideChanged()
+    {
+        ++m_contentMark;
+        ++m_sideMark;
+    }
 
     // ---- copy -------------------------------------------------------------------------------
     // Copies the bar's values, notes and bar texts (copies of its own) with a new serial.
@@ -590,6 +600,10 @@ private:
     // stamp of that registration.
     qint32 m_firstRegisteredDay = 1;
     qint32 m_lastRegisteredDay = 0;
+    // The changes of the side sections (SideMark, whose upper half is the content mark's, which
+    // tells bars apart), in the room before the next word: a plan holds bars by the hundred
+    // thousand, and a walk over them reads the words after it.
+    quint32 m_sideMark = 0;
     TKX_BarNodeItems *m_collection;
     double m_serial = 0;
     quint64 m_dayStamp = 0;

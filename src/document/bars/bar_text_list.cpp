@@ -253,7 +253,7 @@ TKX_BarTextList::TKX_BarTextList(TKX_BarNode *owner) : m_owner(owner) {}
 void TKX_BarTextList::MarkOwner() const
 {
     if (m_owner)
-        m_owner->MarkContentChanged();
+        m_owner->MarkSideChanged();
 }
 
 TKX_BarTextList::Rare &TKX_BarTextList::EditRare()

@@ -49,7 +49,7 @@ public:
     TKX_BarTextList &operator=(const TKX_BarTextList &) = delete;
 
     TKX_BarNode *Owner() const { return m_owner; }
-    // What the owner writes of its texts changed (TKX_BarNode::ContentMark).
+    // What the owner writes of its texts changed (TKX_BarNode::SideMark).
     void MarkOwner() const;
     // The font every added text starts with; Arial, 8 point, black unless set otherwise.
     const TKX_Font &DefaultFont() const;

@@ -214,7 +214,7 @@ int TKX_Note::Index() const
 void TKX_Note::MarkBar() const
 {
     if (TKX_BarNode *bar = Bar())
-        bar->MarkContentChanged();
+        bar->MarkSideChanged();
 }
 
 void TKX_Note::Changed() const
@@ -348,7 +348,7 @@ TKX_NoteList::~TKX_NoteList()
 void TKX_NoteList::MarkBar() const
 {
     if (m_bar)
-        m_bar->MarkContentChanged();
+        m_bar->MarkSideChanged();
 }
 
 void TKX_NoteList::Append(std::unique_ptr<TKX_Note> note)

@@ -89,7 +89,7 @@ public:
     void SetStatus(bool done);
     // The change notification of the bar's document (nothing without a bar).
     void Changed() const;
-    // What the bar writes of its notes changed (TKX_BarNode::ContentMark).
+    // What the bar writes of its notes changed (TKX_BarNode::SideMark).
     void MarkBar() const;
 
     // Setters of the file reader; they run no change notification.
@@ -176,7 +176,7 @@ private:
     friend class TKX_Note;
     using Notes = std::vector<TKX_Note *>;
 
-    // What the bar writes of its notes changed (TKX_BarNode::ContentMark).
+    // What the bar writes of its notes changed (TKX_BarNode::SideMark).
     void MarkBar() const;
     TKX_Note *NoteForFileIndex(int index);
     // The order of SortByTargetDate: a later target date first.

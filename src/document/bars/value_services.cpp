@@ -279,6 +279,13 @@ bool HoldsTagged(const TKX_CalendarField &value, const QString &plain, const QSt
     return current.size() == plain.size() + tag.size() && current.startsWith(plain) && current.endsWith(tag);
 }
 
+// True when the value holds no text, no font tag of its own and nothing still to be made: an
+// empty text made for it leaves it so.
+bool HoldsNothing(const TKX_CalendarField &value)
+{
+    return !value.TextsPending() && value.HoldsText(QString());
+}
+
 // True when the text of the core value may come out empty, so that the value's own text is
 // what stays.
 bool MayBeEmpty(const TKX_BarNode &bar, const CoreValue &core)
@@ -350,12 +357,17 @@ void TKX_ValueServices::UpdateBarFieldTexts(TKX_BarNode &bar, quint64 formats)
             continue;
         }
         const CoreValue core = CoreValueOf(bar, value->GetFieldType());
-        if (core.form == CoreForm::None)
+        if (core.form == CoreForm::None) {
             value->KeepOwnText(bar);
-        else if (!value->HoldsMadeText(CoreValueText(bar, core, stamp)))
-            value->MarkCoreText(bar, false, MayBeEmpty(bar, core));
+            continue;
+        }
         // A value that holds the text made of its core value already is left as it is: most
-        // values of a changed bar (a move changes its dates alone) are not made again.
+        // values of a changed bar (a move changes its dates alone) are not made again. So is
+        // an empty value whose core value's text is empty (a date not set): making it would
+        // leave it empty.
+        const QString &text = CoreValueText(bar, core, stamp);
+        if (!value->HoldsMadeText(text) && !(text.isEmpty() && HoldsNothing(*value)))
+            value->MarkCoreText(bar, false, MayBeEmpty(bar, core));
     }
     values.SetMadeTextsKey(key);
 }

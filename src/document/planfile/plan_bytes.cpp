@@ -48,13 +48,31 @@ TKX_PlanBytes::TKX_PlanBytes(qsizetype capacity)
         for (QByteArray &spare : t_spares) {
             if (spare.capacity() < capacity || !IsOnlyHolder(spare))
                 continue;
-            m_bytes = std::exchange(spare, QByteArray());
-            m_bytes.resize(m_bytes.capacity());
-            m_data = m_bytes.data();
-            m_capacity = m_bytes.size();
+            Adopt(std::exchange(spare, QByteArray()));
             return;
         }
     }
+    Allocate(capacity);
+}
+
+TKX_PlanBytes::TKX_PlanBytes(QByteArray &&kept, qsizetype capacity)
+{
+    if (kept.capacity() >= capacity && IsOnlyHolder(kept))
+        Adopt(std::move(kept));
+    else
+        Allocate(capacity);
+}
+
+void TKX_PlanBytes::Adopt(QByteArray &&bytes)
+{
+    m_bytes = std::move(bytes);
+    m_bytes.resize(m_bytes.capacity());
+    m_data = m_bytes.data();
+    m_capacity = m_bytes.size();
+}
+
+void TKX_PlanBytes::Allocate(qsizetype capacity)
+{
     m_bytes.resize(std::max<qsizetype>(capacity, 64));
     m_data = m_bytes.data();
     m_capacity = m_bytes.size();

@@ -21,6 +21,9 @@ public:
     using Sink = std::function<void(const char *data, qsizetype size)>;
 
     explicit TKX_PlanBytes(qsizetype capacity);
+    // Writes into the caller's buffer kept from its last write (Take) when it holds the capacity
+    // and nothing else holds it: its memory is in place already.
+    TKX_PlanBytes(QByteArray &&kept, qsizetype capacity);
     // Bytes that go to the sink in pieces of at most the capacity (or a piece appended whole).
     TKX_PlanBytes(qsizetype capacity, Sink sink);
     TKX_PlanBytes(const TKX_PlanBytes &) = delete;
@@ -92,6 +95,8 @@ private:
             Grow(more);
     }
     void Grow(qsizetype more);
+    void Adopt(QByteArray &&bytes);
+    void Allocate(qsizetype capacity);
 
     QByteArray m_bytes; // sized to the capacity while writing
     char *m_data = nullptr;

@@ -55,6 +55,7 @@
 #include <span>
 #include <cmath>
 #include <string_view>
+#include <thread>
 
 // A hash of the settings bytes are written with: texts by their characters, numbers by their bits.
 class TKX_PlanInputHash
@@ -116,28 +117,46 @@ template <class Out> void Flag(Out &out, const char *key, bool value)
     out.Append(value ? "=1\r\n" : "=0\r\n");
 }
 
-void Float(TKX_PlanBytes &out, const char *key, double value)
+// A float's text as FloatToStr makes it, made once for a value written under several keys.
+class FloatText
 {
-    // Whole numbers below 1e15 are written as FloatToStr writes them, without its detour over
-    // printf: most stored floats (costs, amounts, whole day numbers) are whole.
-    if (std::isfinite(value) && value == std::trunc(value) && std::fabs(value) < 1e15) {
+public:
+    explicit FloatText(double value)
+    {
+        // Whole numbers below 1e15 are made without FloatToStr's detour over printf: most stored
+        // floats (costs, amounts, whole day numbers) are whole.
+        if (std::isfinite(value) && value == std::trunc(value) && std::fabs(value) < 1e15) {
+            m_length = int(std::to_chars(m_text, m_text + sizeof m_text, qint64(value)).ptr - m_text);
+            return;
+        }
+        const char16_t separator = LocaleSettings().DecimalSeparator.unicode();
+        if (separator == 0 || separator >= 0x80)
+            m_other = FloatToStr(value);
+        else
+            m_length = FloatToChars(value, m_text, char(separator));
+    }
+    void Write(TKX_PlanBytes &out, const char *key) const
+    {
+        if (m_length < 0) {
+            Line(out, key, m_other);
+            return;
+        }
         out.Append(key);
         out.Append('=');
-        out.AppendNumber(qint64(value));
+        out.Append(m_text, m_length);
         out.EndLine();
-        return;
     }
-    const char16_t separator = LocaleSettings().DecimalSeparator.unicode();
-    if (separator == 0 || separator >= 0x80) {
-        Line(out, key, FloatToStr(value));
-        return;
-    }
-    char text[kFloatCharsSize];
-    const int length = FloatToChars(value, text, char(separator));
-    out.Append(key);
-    out.Append('=');
-    out.Append(text, length);
-    out.EndLine();
+
+private:
+    char m_text[kFloatCharsSize];
+    int m_length = -1;
+    // The text with a decimal separator beyond ASCII.
+    QString m_other;
+};
+
+void Float(TKX_PlanBytes &out, const char *key, double value)
+{
+    FloatText(value).Write(out, key);
 }
 
 template <class Out> void AllLines(Out &out, const QStringList &lines)
@@ -880,6 +899,18 @@ quint64 BarMarkWithRowHeight(const TKX_BarNode &bar, int row, int layerIndex, in
     return key.Value();
 }
 
+// What a bar's side sections (notes, bar texts) are made of: the bar's side mark, its row and
+// layer. Never 0.
+quint64 SideKey(const TKX_BarNode &bar, int row, int layerIndex)
+{
+    TKX_MarkKey key;
+    key.Add(&bar);
+    key.Add(bar.SideMark());
+    key.Add((quint64(quint32(row)) << 32) | quint32(layerIndex));
+    key.Add(quint64(quint32(bar.Row)));
+    return key.Value();
+}
+
 // What every bar's section takes from beyond its bar besides the rows: the formats its core
 // values' texts are made in and the columns its values are written under.
 void AddValueShape(TKX_MarkKey &key, const TKX_BarDocument &document)
@@ -912,6 +943,8 @@ struct TKX_PlanSnapshotCache::Scratch {
     std::vector<std::size_t> firstChanged;
     std::vector<QByteArray> runBytes;
     std::vector<quint32> changedEnds;
+    // Per slice written anew: its side sections' key and where they begin in it.
+    std::vector<TKX_PlanSnapshotCache::Side> changedSides;
     std::vector<quint64> linkInputs;
 };
 
@@ -964,16 +997,52 @@ quint64 GatherSnapshotSlices(TKX_BarDocument &document, TKX_PlanSnapshotCache::S
     return shape.Value();
 }
 
-// The slices of a snapshot go in parts of consecutive slices, each part's bytes in one block (a
-// plan has a hundred thousand bars, and a block each would scatter them over the heap): a part
-// whose slices are all made of the same as before keeps its block.
-constexpr std::size_t kSlicesPerBlock = 64;
+// The slices of a snapshot go in parts of consecutive slices, each part's bytes in one block: a
+// part whose slices are all made of the same as before keeps its block.
+constexpr std::size_t kSlicesPerBlock = TKX_PlanSnapshotCache::kSlicesPerBlock;
 // From this many slices made anew on (a bar's take some microseconds), their parts are made on
 // the pool's threads: below it waking the threads costs more than they gain.
 constexpr std::size_t kSlicesMadeOnThreads = 32;
 // The slices written anew go to the threads in runs of this many: fine enough to spread a few
 // hundred bars over every thread, coarse enough that handing a run over costs little beside it.
 constexpr std::size_t kChangedSlicesPerRun = 4;
+// The buffers of at most this many runs, together of at most this size, are kept from one
+// snapshot to the next.
+constexpr std::size_t kKeptRuns = 128;
+constexpr qsizetype kKeptRunBytes = 2 * 1024 * 1024;
+
+// How many of the slices to write anew are ready to be written, told by the thread that makes
+// their bars ready to the threads that write them. The next are ready within microseconds: a
+// writer that finds its slices not ready yet gives way a few times before it sleeps, and the
+// thread that makes them ready wakes sleepers only.
+class ReadySlices
+{
+public:
+    void Publish(std::size_t count)
+    {
+        m_count.store(count);
+        if (m_sleepers.load() > 0)
+            m_count.notify_all();
+    }
+    void WaitFor(std::size_t count)
+    {
+        constexpr int kYields = 64;
+        for (int yields = 0; m_count.load() < count; ++yields) {
+            if (yields < kYields) {
+                std::this_thread::yield();
+                continue;
+            }
+            m_sleepers.fetch_add(1);
+            if (const std::size_t seen = m_count.load(); seen < count)
+                m_count.wait(seen);
+            m_sleepers.fetch_sub(1);
+        }
+    }
+
+private:
+    std::atomic<std::size_t> m_count{0};
+    std::atomic<int> m_sleepers{0};
+};
 
 // Calls work(part) for each part, on the pool's threads when worth it.
 void RunSnapshotParts(TKX_WorkPool &pool, bool large, std::size_t parts, const std::function<void(std::size_t)> &work)
@@ -1065,21 +1134,12 @@ QList<QByteArray> TKX_PlanFileWriter::WritePlanChunks(const QString &type, TKX_P
             for (std::size_t i = from; i < std::min(to, from + kept.size()); ++i)
                 same[i] = slices[i].bar && kept[i - from] == marks[i];
         }
-    // The others are made ready as for any write (which changes them, here on the caller's
-    // thread), their marks read again after it.
-    for (std::size_t i = 0; i < slices.size(); ++i) {
-        const LayerSlice &slice = slices[i];
-        if (slice.bar && !same[i]) {
-            PrepareBar(*slice.bar);
-            marks[i] = BarMark(*slice.bar, slice.rowNum, slice.layerIndex);
-        }
-    }
-
-    // A part whose every slice is taken as it was keeps its block as it stands (most parts
-    // after a small change): nothing of it is copied. The slices of the others that changed are
-    // written once each, on the pool's threads in small runs when they are many (a move changes
-    // a few hundred bars in a handful of parts: runs, not parts, keep every thread busy); the
-    // thread that writes a part's last run puts the part's block together.
+    // The others are made anew: the parts whose every slice is taken as it was keep their
+    // blocks as they stand (most parts after a small change), nothing of them copied. The slices
+    // of the others that changed are written once each, on the pool's threads in small runs
+    // when they are many (a move changes a few hundred bars in a handful of parts: runs, not
+    // parts, keep every thread busy); the thread that writes a part's last run puts the part's
+    // block together.
     std::vector<std::size_t> &todo = scratch.todo;
     std::vector<std::size_t> &changed = scratch.changed;
     std::vector<std::size_t> &firstChanged = scratch.firstChanged;
@@ -1103,8 +1163,12 @@ QList<QByteArray> TKX_PlanFileWriter::WritePlanChunks(const QString &type, TKX_P
     const std::size_t runs = TKX_PoolParts::PartsOf(changed.size(), perRun);
     std::vector<QByteArray> &runBytes = scratch.runBytes;
     std::vector<quint32> &changedEnds = scratch.changedEnds;
-    runBytes.assign(runs, QByteArray());
+    // The runs' buffers of the last write are written into again (their pages in place).
+    if (runBytes.size() < runs)
+        runBytes.resize(runs);
     changedEnds.resize(changed.size());
+    std::vector<TKX_PlanSnapshotCache::Side> &changedSides = scratch.changedSides;
+    changedSides.assign(changed.size(), {});
     // Per part made anew: the runs still to write of its changed slices.
     const auto waiting = std::make_unique<std::atomic<std::size_t>[]>(todo.size());
     for (std::size_t t = 0; t < todo.size(); ++t)
@@ -1115,35 +1179,88 @@ QList<QByteArray> TKX_PlanFileWriter::WritePlanChunks(const QString &type, TKX_P
         return std::string_view(runBytes[run].constData() + begin, std::size_t(changedEnds[c] - begin));
     };
     const auto makePart = [&](std::size_t t) {
-        const auto [from, to] = sliceRange(todo[t]);
+        // Plain names, not a structured binding: the lambda below takes them.
+        const std::size_t from = sliceRange(todo[t]).first;
+        const std::size_t to = sliceRange(todo[t]).second;
         TKX_PlanSnapshotCache::Block &kept = cache.m_blocks[todo[t]];
         const bool keptWhole = kept.ends.size() == to - from;
         bool asKept = keptWhole;
         for (std::size_t c = firstChanged[t]; asKept && c < firstChanged[t + 1]; ++c)
             asKept = changedBytes(c) == SliceBytes(kept.bytes, kept.ends, changed[c] - from);
         if (!asKept) {
-            std::size_t c = firstChanged[t];
-            TKX_PlanBytes bytes(qsizetype(to - from) * kBytesPerBar);
+            // The block is made at its size at once: the slices kept and those written anew.
+            // Slice i's bytes, c the next of the part's changed slices.
+            const auto sliceAt = [&, end = firstChanged[t + 1]](std::size_t i, std::size_t &c) {
+                return c < end && changed[c] == i ? changedBytes(c++) : SliceBytes(kept.bytes, kept.ends, i - from);
+            };
             std::vector<quint32> ends(to - from);
-            for (std::size_t i = from; i < to; ++i) {
-                const std::string_view slice = c < firstChanged[t + 1] && changed[c] == i
-                                                   ? changedBytes(c++)
-                                                   : SliceBytes(kept.bytes, kept.ends, i - from);
-                bytes.Append(slice.data(), qsizetype(slice.size()));
-                ends[i - from] = quint32(bytes.Written());
+            quint32 size = 0;
+            for (std::size_t i = from, c = firstChanged[t]; i < to; ++i)
+                ends[i - from] = size += quint32(sliceAt(i, c).size());
+            QByteArray bytes(qsizetype(size), Qt::Uninitialized);
+            char *at = bytes.data();
+            for (std::size_t i = from, c = firstChanged[t]; i < to; ++i) {
+                const std::string_view slice = sliceAt(i, c);
+                std::memcpy(at, slice.data(), slice.size());
+                at += slice.size();
             }
-            kept.bytes = bytes.Take();
-            kept.bytes.squeeze();
+            kept.bytes = std::move(bytes);
             kept.ends = std::move(ends);
         }
+        std::vector<TKX_PlanSnapshotCache::Side> sides(to - from);
+        for (std::size_t i = from, c = firstChanged[t]; i < to; ++i) {
+            if (c < firstChanged[t + 1] && changed[c] == i)
+                sides[i - from] = changedSides[c++];
+            else if (kept.sides.size() == to - from)
+                sides[i - from] = kept.sides[i - from];
+        }
+        kept.sides = std::move(sides);
         kept.marks.assign(marks.begin() + std::ptrdiff_t(from), marks.begin() + std::ptrdiff_t(to));
     };
-    const auto writeRun = [&](std::size_t run, int) {
+    // A changed bar's side sections (notes, bar texts) are taken from its slice written before
+    // when they are made of the same (a moved bar's are).
+    const auto keptSides = [&](std::size_t i, quint64 key) -> std::string_view {
+        const TKX_PlanSnapshotCache::Block &kept = cache.m_blocks[i / kSlicesPerBlock];
+        const std::size_t k = i % kSlicesPerBlock;
+        if (!marksHold || kept.sides.size() != kept.ends.size() || k >= kept.sides.size() || kept.sides[k].key != key)
+            return {};
+        return SliceBytes(kept.bytes, kept.ends, k).substr(kept.sides[k].at);
+    };
+    // The bars of the changed slices are made ready as for any write (which changes them), on
+    // the caller's thread, their marks read again after it; meanwhile the pool's threads write
+    // the runs whose bars are ready.
+    ReadySlices ready;
+    const auto writeRun = [&](std::size_t run, int runner) {
         const std::size_t first = run * perRun;
         const std::size_t last = std::min(changed.size(), first + perRun);
-        TKX_PlanBytes bytes(qsizetype(last - first) * kBytesPerBar);
+        if (runner != 0)
+            ready.WaitFor(last);
+        TKX_PlanBytes bytes(std::move(runBytes[run]), qsizetype(last - first) * kBytesPerBar);
         for (std::size_t c = first; c < last; ++c) {
-            WriteSnapshotSlice(bytes, slices[changed[c]]);
+            const LayerSlice &slice = slices[changed[c]];
+            if (!slice.bar) {
+                WriteSnapshotSlice(bytes, slice);
+            } else {
+                const qint64 begin = c == first ? 0 : changedEnds[c - 1];
+                WritePreparedItemSection(bytes, *slice.bar, slice.rowNum, slice.layerIndex);
+                const quint64 key = SideKey(*slice.bar, slice.rowNum, slice.layerIndex);
+                changedSides[c] = {key, quint32(bytes.Written() - begin)};
+                if (const std::string_view side = keptSides(changed[c], key); !side.empty()) {
+#ifndef NDEBUG
+                    // Where assertions are on, the sections kept are checked against the bar.
+                    TKX_PlanBytes check(kBytesPerBar);
+                    WriteBarSideSections(check, *slice.bar, slice.rowNum, slice.layerIndex);
+                    const QByteArray written = check.Take();
+                    if (std::string_view(written.constData(), std::size_t(written.size())) != side)
+                        qFatal("Undo snapshot: the notes or bar texts of slice %zu (row %d, layer %d) changed "
+                               "without their mark",
+                               changed[c], slice.rowNum, slice.layerIndex);
+#endif
+                    bytes.Append(side.data(), qsizetype(side.size()));
+                } else {
+                    WriteBarSideSections(bytes, *slice.bar, slice.rowNum, slice.layerIndex);
+                }
+            }
             changedEnds[c] = quint32(bytes.Written());
         }
         runBytes[run] = bytes.Take();
@@ -1154,11 +1271,36 @@ QList<QByteArray> TKX_PlanFileWriter::WritePlanChunks(const QString &type, TKX_P
             if (waiting[t].fetch_sub(1, std::memory_order_acq_rel) == 1)
                 makePart(t);
     };
-    if (threads)
-        TKX_PoolParts::Run(pool, runs, writeRun);
-    else
+    const auto prepareAll = [&] {
+        for (std::size_t c = 0; c < changed.size(); ++c) {
+            const LayerSlice &slice = slices[changed[c]];
+            if (slice.bar) {
+                PrepareBar(*slice.bar);
+                marks[changed[c]] = BarMark(*slice.bar, slice.rowNum, slice.layerIndex);
+            }
+            if ((c + 1) % perRun == 0 || c + 1 == changed.size())
+                ready.Publish(c + 1);
+        }
+    };
+    if (threads) {
+        TKX_PoolParts writing(pool, runs, writeRun);
+        prepareAll();
+        writing.Finish();
+    } else {
+        prepareAll();
         for (std::size_t run = 0; run < runs; ++run)
             writeRun(run, 0);
+    }
+    // The buffers of as many runs as a move of a large tree of bars writes are kept for the next
+    // write; those of a larger change go.
+    if (runBytes.size() > kKeptRuns)
+        runBytes.resize(kKeptRuns);
+    qsizetype keptBytes = 0;
+    for (QByteArray &bytes : runBytes) {
+        if (keptBytes + bytes.capacity() > kKeptRunBytes)
+            bytes = QByteArray();
+        keptBytes += bytes.capacity();
+    }
 #ifndef NDEBUG
     // Where assertions are on, every bar taken as it was is made ready and written as well: a
     // change that left a bar's mark as it was fails here, with the slice, instead of giving an
@@ -1635,16 +1777,19 @@ void TKX_PlanFileWriter::WritePreparedItemSection(Out &out, const TKX_BarNode &b
     if (dated) {
         Line(out, "BalkenFarbe", bar.Color);
         Line(out, "BalkenMuster", PatternToInt(bar.BrushStyle));
+        // The start and end go twice each, as days and as times: their texts are made once.
+        const FloatText start(bar.StartDate);
+        const FloatText end(bar.EndDate);
         if (v3)
-            Float(out, "DTBalkenVom", bar.StartDate);
+            start.Write(out, "DTBalkenVom");
         dateLine("BalkenVom", bar.StartDate);
         if (v3)
-            Float(out, "DTBalkenBis", bar.EndDate);
+            end.Write(out, "DTBalkenBis");
         dateLine("BalkenBis", bar.EndDate);
         if (v3) {
-            Float(out, "DTBalkenTimeVom", bar.StartDate);
+            start.Write(out, "DTBalkenTimeVom");
             timeLine("BalkenTimeVom", bar.StartDate);
-            Float(out, "DTBalkenTimeBis", bar.EndDate);
+            end.Write(out, "DTBalkenTimeBis");
             timeLine("BalkenTimeBis", bar.EndDate);
         }
         Line(out, "BalkenDauer", bar.Duration);

@@ -35,6 +35,11 @@ public:
     TKX_PlanSnapshotCache &operator=(const TKX_PlanSnapshotCache &other);
     void Clear();
     std::size_t Blocks() const { return m_blocks.size(); }
+    // The slices of a snapshot go in blocks of this many consecutive slices (a plan has a
+    // hundred thousand bars, and a block each would scatter them over the heap). A block of bars
+    // written richly stays below the size from which the C library gives a block a mapping of
+    // its own, whose every page is faulted in afresh each time a block is made anew.
+    static constexpr std::size_t kSlicesPerBlock = 32;
 
     // The buffers each write fills anew (the slices gathered, their marks, the links), kept
     // for the next write: a large plan's are some megabytes. Opaque beyond the writer.
@@ -58,9 +63,17 @@ private:
     // Consecutive slices of the layers' part of the file, with the mark of each bar's slice (what
     // the bar and its place were when it was written; 0 for a layer's or row's slice, which is
     // written every time) and where each slice's bytes end.
+    // A bar's side sections in its slice: the key of what they were written of (SideMark, row
+    // and layer; 0 for none known) and where they begin in the slice.
+    struct Side {
+        quint64 key = 0;
+        quint32 at = 0;
+    };
     struct Block {
         std::vector<quint64> marks;
         std::vector<quint32> ends;
+        // Per slice when known (else none).
+        std::vector<Side> sides;
         QByteArray bytes;
     };
     std::vector<Block> m_blocks;

@@ -220,10 +220,12 @@ TEST_F(ValueServicesTest, ValuesBroughtUpToDateApartAreThoseAnUpdateMakes)
 }
 
 // A bar whose values hold the texts of its core values already is left as it is by an update:
-// nothing is made again, nor the bar marked as changed; after a move only the dates are made.
+// nothing is made again, nor the bar marked as changed (the empty values of dates not set
+// neither); after a move only the dates are made.
 TEST_F(ValueServicesTest, AnUpdateLeavesTheTextsThatHoldAlready)
 {
-    const int kinds[] = {blkStartDate, blkEndDate, blkStartTime, blkDuration, blkCosts, blkCoordination, blkActivity};
+    const int kinds[] = {blkStartDate, blkEndDate,      blkStartTime,   blkDuration,  blkCosts,
+                         blkCoordination, blkActivity, blkActualStart, blkReportDate};
     for (const int kind : kinds)
         AddColumn(QString::number(kind), kind);
     TKX_BarNode *bar = Bars().AddBar();
@@ -249,6 +251,7 @@ TEST_F(ValueServicesTest, AnUpdateLeavesTheTextsThatHoldAlready)
         return all;
     };
     const QStringList before = texts();
+    EXPECT_EQ(before.mid(7), QStringList({QString(), QString()}));
     const quint64 mark = bar->ContentMark();
     // The key of the made texts is gone (as after any change of a value), the texts hold.
     bar->FieldValues().SetMadeTextsKey(0);

@@ -410,6 +410,51 @@ TEST_F(PlanSnapshotChunksTest, ManyChangedBarsAreWrittenOnThePoolsThreads)
     }
 }
 
+// A changed bar whose notes and bar texts stayed as they were (a moved bar) keeps their sections'
+// bytes from the snapshot before; changed together with the bar's own fields, they are written
+// anew.
+TEST_F(PlanSnapshotChunksTest, NotesAndBarTextsChangedWithTheBarAreWrittenAnew)
+{
+    TKX_WorkPool pool(3);
+    BuildPlan(10);
+    // Row 14 has a note, row 15 a bar text (BuildPlan).
+    TKX_BarNode &noted = *BarOfRow(14);
+    TKX_BarNode &texted = *BarOfRow(15);
+    ASSERT_EQ(noted.NoteList().Count(), 1);
+    ASSERT_EQ(texted.BarTexts().FindByPosition(3)->Value(), QStringLiteral("Text 15"));
+    struct Case {
+        const char *what;
+        std::function<void()> edit;
+    };
+    const std::vector<Case> cases = {
+        {"the bar's costs alone", [] {}},
+        {"a note's text", [&] { noted.NoteList().GetNote(0)->SetText(QStringLiteral("anders")); }},
+        {"a note's date", [&] { noted.NoteList().GetNote(0)->SetDate(noted.StartDate + 3); }},
+        {"a note added", [&] { AddNote(noted, QStringLiteral("zweite Notiz")); }},
+        {"the notes cleared", [&] { noted.NoteList().Clear(); }},
+        {"a bar text's value", [&] { SetBarText(texted, QStringLiteral("Beschriftung")); }},
+        {"a bar text hidden", [&] { texted.BarTexts().FindByPosition(3)->SetVisible(false); }},
+        {"a bar text's column", [&] { texted.BarTexts().FindByPosition(1)->SetFieldName(QStringLiteral("Firma")); }},
+        {"a key of the notes kept from a file", [&] { noted.AddNoteForeignKey(QStringLiteral("NotizFremd=1")); }},
+        {"a key of the bar texts kept from a file",
+         [&] { texted.AddBarTextForeignKey(QStringLiteral("TextFremd=2")); }},
+    };
+    TKX_PlanSnapshotCache cache;
+    QList<QByteArray> before = Chunks(cache, pool);
+    int step = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ++step;
+        for (TKX_BarNode *bar : {&noted, &texted})
+            bar->SetTotalAmount(100.0 * step);
+        c.edit();
+        const QList<QByteArray> after = Chunks(cache, pool);
+        EXPECT_EQ(TKX_KeptSnapshots::Joined(after), WholePlan());
+        EXPECT_GE(WrittenAnew(before, after), 4);
+        before = after;
+    }
+}
+
 // A plan read from its file has no bars in the cache: made a few parts at a time beforehand (as
 // the window does while it waits), the first snapshot after it writes only the part of the bar
 // changed, and two such snapshots share every other part, the link table's records included.
@@ -430,10 +475,11 @@ TEST_F(PlanSnapshotChunksTest, FilledBeforehandTheFirstSnapshotWritesOnlyTheChan
                 break;
             ASSERT_LT(calls, 1000);
         }
-        // Two parts at a time: one call per two parts of 64 slices (each layer's section a slice).
+        // Two parts at a time: one call per two parts of 32 slices (each layer's section a slice).
+        ASSERT_EQ(TKX_PlanSnapshotCache::kSlicesPerBlock, 32u);
         const int slices = chains * 4 + (chains / 10) + m_document.Layers().Count();
-        EXPECT_EQ(calls, (slices + 127) / 128);
-        EXPECT_EQ(std::size_t(cache.Blocks()), std::size_t((slices + 63) / 64));
+        EXPECT_EQ(calls, (slices + 63) / 64);
+        EXPECT_EQ(std::size_t(cache.Blocks()), std::size_t((slices + 31) / 32));
         Cell(*BarOfRow(7), "Firma", QStringLiteral("anders"));
         TKX_PlanSnapshotCache again = cache;
         const QList<QByteArray> first = Chunks(cache, pool);

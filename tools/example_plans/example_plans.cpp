@@ -317,6 +317,7 @@ Census BuildShellSchedule(TKX_BarDocument &document)
     // The actual layer: the first activities as they ran, tied to their targets.
     TKX_CalendarLayer &actual = *document.Layers().AddItem();
     actual.Name = QStringLiteral("Ist");
+    actual.Caption = actual.Name;
     for (size_t i = 0; i < 12; ++i) {
         const TKX_BarNode *planned = all[i];
         TKX_BarNode *done = Activity(actual, planned->Row, planned->StartDate + double(i % 3),

@@ -100,6 +100,9 @@ TEST_P(PlanExampleFileTest, LoadsWhatTheToolBuiltConsistently)
     EXPECT_EQ(census.milestones, example.made.milestones);
     EXPECT_EQ(census.notes, example.made.notes);
     EXPECT_EQ(document.Layers().Count(), example.layers);
+    // The layer window lists every layer by its caption: none is left without one.
+    for (int i = 0; i < document.Layers().Count(); ++i)
+        EXPECT_FALSE(document.Layers().GetItem(i)->Caption.isEmpty()) << "layer " << i;
     EXPECT_EQ(planconsistency::BrokenLinks(document).join(QLatin1Char('\n')).toStdString(), "");
     EXPECT_EQ(planconsistency::GroupsNotSpanning(document).join(QLatin1Char('\n')).toStdString(), "");
     if (QLatin1String(example.file).startsWith(QLatin1String("rohbau"))) {

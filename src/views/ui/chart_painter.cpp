@@ -777,10 +777,9 @@ void TKX_ChartPainter::PaintLinks(QPainter &painter)
     // Links of bars on the active layer that touch a bar painted in this paint.
     if (!m_chart.d->m_planPainter)
         return;
-    painter.save();
-    painter.translate(0, -m_chart.TopRowOffset());
+    // The link anchors are the bars' rectangles, which stand on the screen already (less the
+    // top-row offset, as the bars were drawn): the painter is not moved.
     m_chart.d->m_planPainter->PaintLinks(painter);
-    painter.restore();
     m_chart.d->m_planPainter.reset();
 }
 

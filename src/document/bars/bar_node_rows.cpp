@@ -465,14 +465,16 @@ bool TKX_BarNode::IsShownForLinks() const
 {
     if (!Visible || Hide)
         return false;
+    const TKX_CalendarLayer *layer = GetLayer();
     if (ParentBar && ParentBar->Kind == bkMulti) {
-        const TKX_CalendarLayer *layer = GetLayer();
         if (!layer)
             return false;
         const TKX_CalendarRow *row = layer->GetRow(ParentBar->Expand ? Row : ParentBar->Row);
         return row && row->Visible();
     }
-    return true;
+    // A row a filter hid shows none of its bars: their links have no end to be drawn at.
+    const TKX_CalendarRow *row = layer ? layer->GetRow(Row) : nullptr;
+    return !row || row->Visible();
 }
 
 bool TKX_BarNode::IsDrawable() const

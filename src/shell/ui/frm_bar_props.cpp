@@ -57,6 +57,7 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QTableWidget>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -1163,6 +1164,11 @@ void TfrmEigenschaften::NewLink()
     LinkRowEdited();
     acLinkDelete->setEnabled(true);
     partner->setFocus();
+    // The partner is what a new link needs first: its list opens at once, once the row stands.
+    QTimer::singleShot(0, partner, [partner] {
+        if (partner->isVisible() && partner->hasFocus())
+            partner->showPopup();
+    });
 }
 
 bool TfrmEigenschaften::SaveLink()

@@ -1,5 +1,6 @@
 #include "shell/ui/dialog_parts.h"
 
+#include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -37,4 +38,12 @@ QHBoxLayout *AddOkCancelButtons(QBoxLayout *layout, QWidget *owner, QPushButton 
     buttons->addWidget(cancel);
     layout->addLayout(buttons);
     return buttons;
+}
+
+QLabel *AddFormRow(QFormLayout *form, const QString &caption, QLayout *controls, QWidget *buddy)
+{
+    auto *label = new QLabel(caption, form->parentWidget());
+    label->setBuddy(buddy);
+    form->addRow(label, controls);
+    return label;
 }

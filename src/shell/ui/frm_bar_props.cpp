@@ -28,6 +28,7 @@
 #include "foundation/system_info.h"
 #include "shell/user_address.h"
 #include "shell/ui/bar_dialog_parts.h"
+#include "shell/ui/dialog_parts.h"
 #include "shell/ui/frm_note_edit.h"
 #include "shell/ui/frm_settings_pickers.h"
 #include "shell/ui/notes_report.h"
@@ -379,7 +380,7 @@ void TfrmEigenschaften::BuildBarTextPage(QWidget *page)
     pnlBTValue->setPalette(blue);
     valueRow->addWidget(edBTValue, 1);
     valueRow->addWidget(pnlBTValue, 1);
-    form->addRow(QStringLiteral("&Wert"), valueRow);
+    AddFormRow(form, QStringLiteral("&Wert"), valueRow, edBTValue);
     auto *fontRow = new QHBoxLayout;
     bedFont = new QLineEdit(page);
     bedFont->setObjectName(QStringLiteral("bedFont"));
@@ -388,7 +389,7 @@ void TfrmEigenschaften::BuildBarTextPage(QWidget *page)
     bedFontButton->setObjectName(QStringLiteral("bedFontButton"));
     fontRow->addWidget(bedFont, 1);
     fontRow->addWidget(bedFontButton);
-    form->addRow(QStringLiteral("&Schriftart"), fontRow);
+    AddFormRow(form, QStringLiteral("&Schriftart"), fontRow, bedFontButton);
     iedBarTextColor = new QComboBox(page);
     iedBarTextColor->setObjectName(QStringLiteral("iedBarTextColor"));
     FillColorImageItems(iedBarTextColor);

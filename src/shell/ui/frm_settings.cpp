@@ -658,7 +658,7 @@ QWidget *TfrmEinstell::BuildBasicPage()
     autosaveRow->addWidget(m_autosave);
     autosaveRow->addWidget(new QLabel(QStringLiteral("Minuten"), page));
     autosaveRow->addStretch();
-    form->addRow(QStringLiteral("&Autospeichern alle"), autosaveRow);
+    AddFormRow(form, QStringLiteral("&Autospeichern alle"), autosaveRow, m_autosave);
     SetHint(m_autosave, QStringLiteral("Autospeichern der Plandatei einstellen.|Stellen Sie hier ein, in welchen "
                                        "Abständen Ihre Plandateien gespeichert werden sollen. Mögliche Werte sind "
                                        "0-30 Minuten. 0 Minuten bedeutet daß die Autospeichernfunktion abgeschaltet "

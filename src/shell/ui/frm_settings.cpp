@@ -48,6 +48,7 @@
 
 namespace
 {
+constexpr int kFormHelpContext = 22000;
 const QString kDefaultHelp = QStringLiteral("Bewegen Sie den Mauszeiger auf ein Eingabefeld oder ein Objekt um den "
                                             "dazugehörenden Hilfetext anzuzeigen!");
 const QString kStandardSetFile = QStringLiteral("BRENT.SET");
@@ -335,7 +336,7 @@ void TfrmEinstell::BuildForm()
 {
     setObjectName(QStringLiteral("frmEinstell"));
     setWindowTitle(QStringLiteral("Einstellungen"));
-    setProperty("helpContext", 22000);
+    setProperty("helpContext", kFormHelpContext);
     resize(585, 441);
     auto *outer = new QVBoxLayout(this);
     auto *body = new QHBoxLayout;
@@ -482,6 +483,9 @@ void TfrmEinstell::ShowEntry(int id)
         m_subtitle->setText(parentCaption);
         m_pages->setCurrentIndex(row.page);
         m_help->setVisible(row.parent != 0);
+        // The help key shows the page in view, also while the tree has the focus.
+        const int pageHelp = m_pages->currentWidget()->property("helpContext").toInt();
+        setProperty("helpContext", pageHelp > 0 ? pageHelp : kFormHelpContext);
         // The tree follows when the entry was chosen otherwise.
         QTreeWidgetItemIterator it(m_tree);
         for (; *it; ++it)

@@ -134,9 +134,49 @@ void TfrmHelpViewer::ShowUrl(const QUrl &url)
     m_browser->setSource(url);
     if (!url.fragment().isEmpty())
         m_browser->scrollToAnchor(url.fragment());
+    FollowModalDialog();
     show();
     raise();
     activateWindow();
+}
+
+void TfrmHelpViewer::FollowModalDialog()
+{
+    // While a modal dialog runs, every other window of the program is blocked: a help window
+    // of its own would stand behind the dialog's main window and take no input. It becomes a
+    // window of the dialog then (kept above it and usable), and its own again when the dialog
+    // goes, in the same place.
+    QWidget *modal = QApplication::activeModalWidget();
+    if (modal == this || modal == parentWidget())
+        return;
+    const QRect place = geometry();
+    const bool placed = isVisible();
+    if (parentWidget())
+        parentWidget()->removeEventFilter(this);
+    setParent(modal, windowFlags() | Qt::Window);
+    if (modal)
+        modal->installEventFilter(this);
+    if (placed)
+        setGeometry(place);
+}
+
+bool TfrmHelpViewer::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Hide && !event->spontaneous()) {
+        const bool shown = isVisible();
+        // The next modal dialog (one that opened this one), or none.
+        parentWidget()->removeEventFilter(this);
+        const QRect place = geometry();
+        setParent(nullptr, windowFlags() | Qt::Window);
+        setGeometry(place);
+        if (shown) {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (modal && modal != watched)
+                FollowModalDialog();
+            show();
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void InstallHelpViewer()

@@ -22,8 +22,13 @@ public:
     void ShowUrl(const QUrl &url);
     QTextBrowser *Browser() const { return m_browser; }
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     TfrmHelpViewer();
+    // Makes the window one of the running modal dialog, or its own again without one.
+    void FollowModalDialog();
 
     QTextBrowser *m_browser = nullptr;
     QToolButton *m_back = nullptr;

@@ -128,6 +128,14 @@ bool TsPeriodStarts(int kind, const QDate &day)
 
 } // namespace
 
+TKX_PrintedWay PrintedWay(const TKX_BarDocument &document, double from, double to)
+{
+    if (std::isfinite(from) && std::isfinite(to) && to != from)
+        return {from, to};
+    const TKX_TimeSpaceItem &project = document.TimeSpaceItems().Settings().HeaderItem();
+    return {project.WayStart(), project.WayEnd()};
+}
+
 void TKX_TimeSpacePage::Layout(double left, double right, double top, double bottom)
 {
     PixelMm = 25.4 / 96 * Scaling;
@@ -156,9 +164,9 @@ void TKX_TimeSpacePage::Layout(double left, double right, double top, double bot
         wayTop = PictureRect.bottom();
     }
 
-    const bool ownRange = std::isfinite(WayFrom) && std::isfinite(WayTo) && WayTo != WayFrom;
-    Way.WayStart = ownRange ? WayFrom : project.WayStart();
-    Way.WayEnd = ownRange ? WayTo : project.WayEnd();
+    const TKX_PrintedWay printed = PrintedWay(*Document, WayFrom, WayTo);
+    Way.WayStart = printed.From;
+    Way.WayEnd = printed.To;
     Way.Unit = project.Measurement();
     Way.Scaling = settings.Scaling();
     Way.LabelSteps = settings.LabelSteps();

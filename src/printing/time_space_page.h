@@ -12,6 +12,14 @@
 class QPainter;
 class TKX_BarDocument;
 
+// The chainage a time-space page prints, from its start to its end: the range asked for, or the
+// plan's whole route when none is asked (both ends equal). The print dialog shows the same.
+struct TKX_PrintedWay {
+    double From = 0;
+    double To = 0;
+};
+TKX_PrintedWay PrintedWay(const TKX_BarDocument &document, double from, double to);
+
 // The time-space diagram of a printed page: the way axis across the page, the time axis down
 // its left side and the plan's items between them, over one printed date range.
 //

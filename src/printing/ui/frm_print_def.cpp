@@ -6,7 +6,11 @@
 #include "document/profiles/profil_def.h"
 #include "foundation/date_helpers.h"
 #include "foundation/prompt.h"
+#include "document/timespace/time_space_item.h"
+#include "document/timespace/time_space_list.h"
+#include "document/timespace/time_space_settings.h"
 #include "printing/paper_codes.h"
+#include "printing/time_space_page.h"
 #include "printing/ui/printer_output.h"
 
 #include <QCheckBox>
@@ -207,10 +211,14 @@ void TfrmPrintDef::BuildForm(bool showRestrictions, bool showFormChoice)
     m_sedWayStart->setObjectName(QStringLiteral("sedWayStart"));
     m_sedWayEnd = new QDoubleSpinBox(m_wayPanel);
     m_sedWayEnd->setObjectName(QStringLiteral("sedWayEnd"));
+    // The chainage as the page prints it: "km 12,500", within the plan's route.
+    const TKX_TimeSpaceItem &route = m_document.TimeSpaceItems().Settings().HeaderItem();
     for (QDoubleSpinBox *box : {m_sedWayStart, m_sedWayEnd}) {
+        box->setLocale(QLocale(QLocale::German, QLocale::Germany));
+        box->setPrefix(route.GetMeasurementText() + u' ');
         box->setDecimals(3);
         box->setSingleStep(0.1);
-        box->setRange(-1e9, 1e9);
+        box->setRange(std::min(route.WayStart(), route.WayEnd()), std::max(route.WayStart(), route.WayEnd()));
     }
     way->addRow(QStringLiteral("Strecke &Startpunkt"), m_sedWayStart);
     way->addRow(QStringLiteral("Strecke &Endpunkt"), m_sedWayEnd);
@@ -298,8 +306,9 @@ void TfrmPrintDef::FillFields(const TKX_PrintDefinition &d)
     m_cedFooterAfterLastRow->setChecked(d.FooterAfterLastRow);
     m_cedOptColWidth->setChecked(d.OptColWidth);
     m_cedPrintActiveLayer->setChecked(d.PrintActiveLayer);
-    m_sedWayStart->setValue(d.WayStart);
-    m_sedWayEnd->setValue(d.WayEnd);
+    const TKX_PrintedWay way = PrintedWay(m_document, d.WayStart, d.WayEnd);
+    m_sedWayStart->setValue(way.From);
+    m_sedWayEnd->setValue(way.To);
     if (d.Formular >= 0 && d.Formular < m_peFormular->count())
         m_peFormular->setCurrentIndex(d.Formular);
     (d.Output == otPrinter ? m_rbtDrucker : d.Output == otFile ? m_rbtDatei : m_rbtPreview)->setChecked(true);
@@ -312,6 +321,10 @@ void TfrmPrintDef::FillFields(const TKX_PrintDefinition &d)
 
 void TfrmPrintDef::SetOutput(TKX_OutputTarget target)
 {
+    // Without a printer the pages cannot go straight to one: the preview, which offers the
+    // PDF file, comes first.
+    if (target == otPrinter && ShownPrinterName().isEmpty())
+        target = otScreen;
     m_definition.Output = target;
     (target == otPrinter ? m_rbtDrucker : target == otFile ? m_rbtDatei : m_rbtPreview)->setChecked(true);
 }
@@ -464,15 +477,20 @@ void TfrmPrintDef::BrowseFile()
     }
 }
 
+QString TfrmPrintDef::ShownPrinterName() const
+{
+    return m_definition.DruckerName.isEmpty() ? DefaultPrinterName() : m_definition.DruckerName;
+}
+
 void TfrmPrintDef::ShowPrinterName()
 {
-    const QString name = m_definition.DruckerName.isEmpty() ? DefaultPrinterName() : m_definition.DruckerName;
+    const QString name = ShownPrinterName();
     m_lblPrinter->setText(name.isEmpty() ? QStringLiteral("Kein Drucker installiert") : name);
 }
 
 void TfrmPrintDef::PrinterSetup()
 {
-    const QString name = m_definition.DruckerName.isEmpty() ? DefaultPrinterName() : m_definition.DruckerName;
+    const QString name = ShownPrinterName();
     const QPrinterInfo info = QPrinterInfo::printerInfo(name);
     if (info.isNull()) {
         CurrentPrompt().Tell(pkInformation,

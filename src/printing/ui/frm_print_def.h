@@ -57,6 +57,8 @@ private:
     void BrowseFile();
     void PrinterSetup();
     void ShowPrinterName();
+    // The printer the pages go to: the chosen one, else the default one; empty without any.
+    QString ShownPrinterName() const;
     void SetStandard();
     void ActViewToggled(bool on);
     bool ConfirmOverwrite();

@@ -1,6 +1,7 @@
 #include "exchange/ui/wizard_parts.h"
 
 #include "foundation/ini_file.h"
+#include "foundation/ui/label_marks.h"
 
 #include <QComboBox>
 #include <QFileInfo>
@@ -30,12 +31,8 @@ QLabel *WizardWrappedLabel(QWidget *parent, const char *name)
     label->setObjectName(QLatin1String(name));
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    // The first line stands at the label's top edge. The marks over capitals (Ä, Ö, Ü) reach
-    // above the font's ascent in many fonts and would be cut off there ("Ubernahmeoptionen"):
-    // the label keeps that much room above its text, and a pixel so that they do not touch it.
-    const QFontMetrics metrics = label->fontMetrics();
-    const int above = -metrics.boundingRect(QStringLiteral("ÄÖÜ")).top() - metrics.ascent();
-    label->setContentsMargins(0, std::max(0, above + 1), 0, 0);
+    // The first line stands at the label's top edge ("Übernahmeoptionen").
+    KeepRoomForMarks(*label);
     return label;
 }
 

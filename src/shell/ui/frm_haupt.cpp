@@ -8,6 +8,7 @@
 #include "foundation/help_system.h"
 #include "foundation/prompt.h"
 #include "foundation/ui/dialog_parent.h"
+#include "foundation/ui/label_marks.h"
 #include "platform/help_viewer.h"
 #include "shell/form_position.h"
 #include "shell/program_state.h"
@@ -145,6 +146,8 @@ TfrmHaupt::TfrmHaupt(TKX_ProgramState &state, const QStringList &arguments, QWid
 {
     setObjectName(QStringLiteral("frmHaupt"));
     setProperty("helpContext", 10000);
+    // No label of the program cuts off the marks over its capitals ("zur Übergabe").
+    KeepRoomForMarksInAllLabels();
     m_state.Create(arguments);
     setWindowTitle(TKX_ProgramState::kTitle);
 

@@ -1,5 +1,7 @@
 #include "scenario_fixture.h"
 
+#include "label_marks_check.h"
+
 #include "exchange/ui/frm_import.h"
 #include "shell/ui/dialog_test_support.h"
 #include "shell/ui/main_actions.h"
@@ -18,41 +20,6 @@
 #include <vector>
 
 namespace {
-
-// The runs of rows holding ink in the columns [left, right) of a picture, from its top down to
-// the row before bottom: {first row, row count} each.
-std::vector<std::pair<int, int>> InkRuns(const QImage &image, int left, int right, int bottom)
-{
-    std::vector<std::pair<int, int>> runs;
-    for (int y = 0; y < bottom && y < image.height(); ++y) {
-        bool ink = false;
-        for (int x = std::max(0, left); x < right && x < image.width(); ++x)
-            ink = ink || qGray(image.pixel(x, y)) < 128;
-        if (!ink)
-            continue;
-        if (!runs.empty() && runs.back().first + runs.back().second == y)
-            ++runs.back().second;
-        else
-            runs.push_back({y, 1});
-    }
-    return runs;
-}
-
-// The rows of ink the marks over a capital take when the letter is drawn with room around it.
-int MarkRows(const QFont &font, const QString &letter)
-{
-    const QFontMetrics metrics(font);
-    QImage image(metrics.horizontalAdvance(letter) + 8, metrics.height() * 3, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    {
-        QPainter painter(&image);
-        painter.setFont(font);
-        painter.setPen(Qt::black);
-        painter.drawText(QPoint(4, metrics.height() + metrics.ascent()), letter);
-    }
-    const auto runs = InkRuns(image, 0, image.width(), metrics.height() + metrics.ascent());
-    return runs.size() >= 2 ? runs.front().second : 0;
-}
 
 class ImportWizardScenario : public ScenarioFixture
 {
@@ -88,37 +55,7 @@ protected:
         QTest::qWait(50);
 
         auto *caption = wizard.findChild<QLabel *>(QStringLiteral("lblCaption"));
-        const QString text = caption->text();
-        const int at = text.indexOf(QStringLiteral("Übernahmeoptionen"));
-        ASSERT_GE(at, 0) << text.toStdString();
-        // Where the label's own layout puts the Ü: its line and its columns.
-        const QRect room = caption->contentsRect();
-        QTextLayout layout(text, caption->font());
-        QTextOption option;
-        option.setWrapMode(QTextOption::WordWrap);
-        layout.setTextOption(option);
-        layout.beginLayout();
-        for (qreal y = 0;;) {
-            QTextLine line = layout.createLine();
-            if (!line.isValid())
-                break;
-            line.setLineWidth(room.width());
-            line.setPosition(QPointF(0, y));
-            y += line.height();
-        }
-        layout.endLayout();
-        const QTextLine line = layout.lineForTextPosition(at);
-        ASSERT_TRUE(line.isValid());
-        const int left = room.left() + qRound(line.cursorToX(at)) + 1;
-        const int right = room.left() + qRound(line.cursorToX(at + 1)) - 1;
-        const int baseline = room.top() + qRound(line.y() + line.ascent());
-
-        const QImage picture = caption->grab().toImage();
-        SaveScreenshot(*caption, QStringLiteral("import_options_caption"));
-        const auto runs = InkRuns(picture, left, right, baseline);
-        ASSERT_GE(runs.size(), 2u) << "the marks over the U, then the U (columns " << left << "-" << right << ")";
-        EXPECT_EQ(runs.front().second, MarkRows(caption->font(), QStringLiteral("Ü"))) << "the marks whole";
-        EXPECT_GT(runs.front().first, 0) << "nothing cut at the label's top edge";
+        ExpectMarksWhole(*caption, QStringLiteral("Übernahmeoptionen"), QStringLiteral("import_options_caption"));
     }
 };
 

@@ -198,6 +198,9 @@ TfrmPlan::TfrmPlan(TKX_PlanWindowHost &host, const TKX_PlanHeader *header, const
             m_document->EnableUndo();
         }
         m_document->SetUpdating(false);
+        // A plan made here is read from no file: its layers, bookmarks and shapes reach the
+        // tool windows now, as a read plan's do after its load.
+        FillToolTables();
     } else {
         m_loadResult = m_header->ReadHeader();
         const QString ext = QFileInfo(fileName).suffix();
@@ -445,15 +448,19 @@ void TfrmPlan::HookProgress()
     m_document->OnAfterLoad = [this](qint64) {
         setWindowTitle(m_header->FileName());
         // After a save the plan is the same: its tool tables stay.
-        if (!m_host.CurrentStatusText().contains(QLatin1String("speiche"))) {
-            m_toolTables->FillLayerTable();
-            m_toolTables->FillBookmarkTable();
-            m_toolTables->FillShapeTable();
-        }
+        if (!m_host.CurrentStatusText().contains(QLatin1String("speiche")))
+            FillToolTables();
         m_host.SetProgress(0);
         m_host.SetStatusText(QString());
         m_host.ResumeUndoRedo();
     };
+}
+
+void TfrmPlan::FillToolTables()
+{
+    m_toolTables->FillLayerTable();
+    m_toolTables->FillBookmarkTable();
+    m_toolTables->FillShapeTable();
 }
 
 void TfrmPlan::RunLoadingLoop()

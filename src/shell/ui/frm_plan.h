@@ -173,6 +173,8 @@ private:
     void FitTablePane();
     void HookProgress();
     void RunLoadingLoop();
+    // Fills the tables the tool windows show (layers, bookmarks, shapes) from the plan.
+    void FillToolTables();
     void SetUpUsableWindow();
     // Builds the new plan from the crew-planning file the header names; false, after telling
     // why, when the file is no crew planning.

@@ -21,6 +21,7 @@
 #include "views/route_picture.h"
 
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QSplitter>
@@ -98,6 +99,37 @@ void LoadRoutePicture(TKX_BarDocument &document, TKX_TimeSpaceCalendar &diagram)
         CurrentPrompt().Tell(pkWarning, loaded.Error);
     diagram.SetRoutePicture(loaded.Image);
 }
+
+// Gives the diagram below the chart its height in the splitter whenever the splitter changes
+// its size, until the user moves the splitter: the height the plan stored (more than the 100
+// pixels a plan stores without one), else a third of the splitter's height.
+class TKX_PanelHeightFollower : public QObject
+{
+public:
+    TKX_PanelHeightFollower(QSplitter &splitter, int stored) : QObject(&splitter), m_splitter(splitter), m_stored(stored)
+    {
+        splitter.installEventFilter(this);
+    }
+
+    void Apply()
+    {
+        const int total = std::max(m_splitter.height(), 400);
+        const int height = m_stored > 100 ? std::min(m_stored, total - 120) : total / 3;
+        m_splitter.setSizes({total - height, height});
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == &m_splitter && event->type() == QEvent::Resize)
+            Apply();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QSplitter &m_splitter;
+    int m_stored;
+};
 
 } // namespace
 
@@ -189,14 +221,16 @@ void ShowTimeSpaceDiagram(TfrmPlan &window)
             diagram.SetShowNonWorkingDays(chart.Display().ShowNonWorkingDays());
     };
     diagram.SetShowNonWorkingDays(chart.Display().ShowNonWorkingDays());
-    // The panel keeps the height the plan stored.
-    const int stored = items.Settings().ParentHeight;
+    // The panel keeps the height the plan stored, or a third of the window without one (a new
+    // plan). The window takes its size on the screen after this: the height follows the
+    // window's size until the user moves the splitter.
     if (auto *splitter = qobject_cast<QSplitter *>(diagram.parentWidget())) {
-        const int total = std::max(splitter->height(), 400);
-        const int height = stored > 100 ? std::min(stored, total - 120) : total / 3;
-        splitter->setSizes({total - height, height});
-        QObject::connect(splitter, &QSplitter::splitterMoved, &diagram,
-                         [&diagram, &items] { items.Settings().ParentHeight = diagram.height(); });
+        auto *follower = new TKX_PanelHeightFollower(*splitter, items.Settings().ParentHeight);
+        follower->Apply();
+        QObject::connect(splitter, &QSplitter::splitterMoved, &diagram, [&diagram, &items, follower] {
+            items.Settings().ParentHeight = diagram.height();
+            follower->deleteLater();
+        });
     }
     diagram.SetDayHeight(TimeSpaceDayHeight(document.DayWidth));
     LoadRoutePicture(document, diagram);

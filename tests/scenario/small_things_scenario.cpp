@@ -18,7 +18,16 @@
 #include "printing/ui/printer_output.h"
 #include "shell/program_state.h"
 #include "shell/ui/dialog_test_support.h"
+#include "document/timespace/time_space_item.h"
+#include "document/timespace/time_space_settings.h"
+#include "document/plan/plan_header.h"
+#include "foundation/date_helpers.h"
 #include "shell/ui/frm_bar_props.h"
+#include "shell/ui/frm_layers.h"
+#include "shell/ui/memory_table_model.h"
+#include "shell/ui/tool_color_box.h"
+#include "shell/ui/tool_windows.h"
+#include "views/ui/time_space_calendar.h"
 #include "shell/ui/frm_koord_assist.h"
 #include "shell/ui/frm_settings.h"
 #include "shell/ui/frm_sige_transfer.h"
@@ -42,6 +51,8 @@
 #include <QStackedWidget>
 #include <QTableWidget>
 #include <QTextBrowser>
+#include <QSplitter>
+#include <QTreeView>
 #include <QTreeWidget>
 
 #include <vector>
@@ -509,4 +520,53 @@ TEST_F(SmallThingsScenario, TheSiGeTransferShowsTheMarksOverItsCapitals)
     });
     transfer->trigger();
     EXPECT_TRUE(ran);
+}
+
+// A new time-space plan (its route from km 12 to km 18, from 1 March to 30 June 2027) opens
+// ready for work: the diagram takes a good part of the plan window and shows the plan's first
+// days from its start, and the layer window lists the new plan's layer with its colours in its pickers.
+TEST_F(SmallThingsScenario, ANewTimeSpacePlanOpensReadyForWork)
+{
+    TfrmHaupt &main = StartMaximised();
+    InstallToolWindows(main);
+    main.ToolWindowAction(TKX_ToolWindowKind::Layers)->trigger();
+    main.PlanDialogs.NewPlan = [](QWidget *, const TKX_PlanHeader *, bool, TKX_PlanHeader &header) {
+        header.SetStartDate(QDateToDateTime(QDate(2027, 3, 1)));
+        header.SetEndDate(QDateToDateTime(QDate(2027, 6, 30)));
+        header.SetProfileFile(QStringLiteral("ZEITWEGE.KVF"));
+        header.SetSettingFile(QStringLiteral("BRENT.SET"));
+        TKX_TimeSpaceItem &route = header.TimeSpace().HeaderItem();
+        route.FixingMode = wfNone;
+        route.SetWayStart(12);
+        route.SetWayEnd(18);
+        route.SetWayLength(6);
+        return true;
+    };
+    main.acFileNew->trigger();
+    TfrmPlan *window = main.CurrentPlanForm();
+    ASSERT_NE(window, nullptr);
+    Settle();
+    QTest::qWait(300);
+    TKX_TimeSpaceCalendar &diagram = window->TimeSpaceDiagram();
+    ASSERT_TRUE(diagram.isVisible());
+    const QWidget &splitter = *diagram.parentWidget();
+    EXPECT_GE(diagram.height(), splitter.height() / 4)
+        << "the diagram is " << diagram.height() << " of " << splitter.height() << " pixels high";
+    const TKX_TimeRuler &time = diagram.TimeRuler();
+    EXPECT_EQ(DateTimeToQDate(time.RowDate(diagram.FirstRow())), QDate(2027, 3, 1));
+    EXPECT_GE(time.VisibleRows(diagram.height()), 7) << "a week of the plan at least";
+    SaveScreenshot(*window, QStringLiteral("new_time_space_plan"));
+
+    auto *layers = qobject_cast<TfrmLayer *>(main.ToolWindow(TKX_ToolWindowKind::Layers));
+    ASSERT_NE(layers, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return layers->AttachedPlan() == window; }));
+    const TKX_CalendarLayer &working = *window->BarDocument().Layers().GetItem(0);
+    QStringList listed;
+    for (int row = 0; row < layers->Model().rowCount(); ++row)
+        listed << layers->Model().index(row, 0).data().toString();
+    EXPECT_TRUE(listed.contains(working.Caption)) << listed.join(QLatin1Char('|')).toStdString();
+    layers->Tree()->setCurrentIndex(layers->Model().index(0, 0));
+    for (int i = 0; i < 6; ++i)
+        EXPECT_NE(layers->ColorBox(i)->currentText().toStdString(), "(Auswahl Benutzerdefiniert)") << "picker " << i;
+    EXPECT_EQ(layers->ColorBox(0)->Value(), working.Color()) << "the layer's colour";
 }

@@ -54,7 +54,8 @@ inline int MarkRows(const QFont &font, const QString &letter)
 // own layout puts it, the columns of the letter show the marks (as many rows as the letter drawn
 // with room around it), a gap, then the letter; nothing is cut at the label's top edge. With
 // inFirstLine the word must stand in the first line, where the top edge could cut it.
-inline void ExpectMarksWhole(QLabel &label, const QString &word, const QString &screenshot, bool inFirstLine = false)
+inline void ExpectMarksWhole(QLabel &label, const QString &word, const QString &screenshot,
+                             bool inFirstLine = false)
 {
     const QString text = label.text();
     const int at = text.indexOf(word);
@@ -86,8 +87,8 @@ inline void ExpectMarksWhole(QLabel &label, const QString &word, const QString &
     const QImage picture = label.grab().toImage();
     SaveScreenshot(label, screenshot);
     const auto runs = InkRuns(picture, left, right, baseline);
-    ASSERT_GE(runs.size(), 2u) << "the marks over the capital, then the letter (columns " << left << "-" << right
-                               << ")";
+    ASSERT_GE(runs.size(), 2u) << "the marks over the capital, then the letter (columns " << left << "-"
+                               << right << ")";
     EXPECT_EQ(runs.front().second, MarkRows(label.font(), word.left(1))) << "the marks whole";
     EXPECT_GT(runs.front().first, 0) << "nothing cut at the label's top edge";
 }

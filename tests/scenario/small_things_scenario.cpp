@@ -8,36 +8,37 @@
 #include "document/plan/bar_document.h"
 #include "document/plan/calendar_layer.h"
 #include "document/plan/calendar_row.h"
-#include "document/scheduling/link_node.h"
+#include "document/plan/plan_header.h"
 #include "document/profiles/formular_def.h"
 #include "document/profiles/formular_list.h"
 #include "document/profiles/profil_def.h"
+#include "document/scheduling/link_node.h"
+#include "document/timespace/time_space_item.h"
+#include "document/timespace/time_space_settings.h"
+#include "foundation/date_helpers.h"
 #include "foundation/help_system.h"
 #include "platform/help_viewer.h"
 #include "printing/ui/frm_print_def.h"
 #include "printing/ui/printer_output.h"
 #include "shell/program_state.h"
 #include "shell/ui/dialog_test_support.h"
-#include "document/timespace/time_space_item.h"
-#include "document/timespace/time_space_settings.h"
-#include "document/plan/plan_header.h"
-#include "foundation/date_helpers.h"
 #include "shell/ui/frm_bar_props.h"
-#include "shell/ui/frm_layers.h"
-#include "shell/ui/memory_table_model.h"
-#include "shell/ui/tool_color_box.h"
-#include "shell/ui/tool_windows.h"
-#include "views/ui/time_space_calendar.h"
 #include "shell/ui/frm_koord_assist.h"
+#include "shell/ui/frm_layers.h"
 #include "shell/ui/frm_settings.h"
 #include "shell/ui/frm_sige_transfer.h"
 #include "shell/ui/help_viewer.h"
 #include "shell/ui/main_actions.h"
+#include "shell/ui/memory_table_model.h"
 #include "shell/ui/plan_window_commands.h"
+#include "shell/ui/tool_color_box.h"
+#include "shell/ui/tool_windows.h"
 #include "views/ui/bar_calendar.h"
+#include "views/ui/time_space_calendar.h"
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -47,11 +48,10 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QAbstractItemView>
+#include <QSplitter>
 #include <QStackedWidget>
 #include <QTableWidget>
 #include <QTextBrowser>
-#include <QSplitter>
 #include <QTreeView>
 #include <QTreeWidget>
 
@@ -81,7 +81,8 @@ protected:
     {
         QDir().mkpath(ProgramPath(QStringLiteral("help")));
         for (const QString &name : QDir(kHelpSource).entryList(QDir::Files))
-            ASSERT_TRUE(QFile::copy(kHelpSource + QLatin1Char('/') + name, ProgramPath(QStringLiteral("help/") + name)));
+            ASSERT_TRUE(QFile::copy(kHelpSource + QLatin1Char('/') + name,
+                                    ProgramPath(QStringLiteral("help/") + name)));
         InstallHelpViewer();
     }
 
@@ -97,7 +98,8 @@ protected:
 
     static void Xdo(const QStringList &arguments)
     {
-        ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), arguments), 0) << arguments.join(' ').toStdString();
+        ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), arguments), 0)
+            << arguments.join(' ').toStdString();
         QTest::qWait(60);
     }
 
@@ -105,11 +107,13 @@ protected:
     static std::vector<WId> Stacking()
     {
         QProcess xprop;
-        xprop.start(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING")});
+        xprop.start(QStringLiteral("xprop"),
+                    {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING")});
         xprop.waitForFinished(5000);
         const QString text = QString::fromLatin1(xprop.readAllStandardOutput());
         std::vector<WId> ids;
-        for (const QString &part : text.section(QLatin1Char('#'), 1).split(QLatin1Char(','), Qt::SkipEmptyParts))
+        for (const QString &part :
+             text.section(QLatin1Char('#'), 1).split(QLatin1Char(','), Qt::SkipEmptyParts))
             ids.push_back(WId(part.trimmed().toULongLong(nullptr, 16)));
         return ids;
     }
@@ -135,15 +139,18 @@ protected:
     // stands in front of the dialog and the main window, and it takes a click.
     void PressF1AndExpectHelpInFront(QWidget &dialog, const QString &page)
     {
-        ASSERT_TRUE(WaitFor([&] { return QApplication::activeWindow() == &dialog; })) << "the dialog is active";
+        ASSERT_TRUE(WaitFor([&] { return QApplication::activeWindow() == &dialog; }))
+            << "the dialog is active";
         Xdo({QStringLiteral("key"), QStringLiteral("F1")});
         ASSERT_TRUE(WaitFor([] { return !ShownHelp().isEmpty(); })) << "F1 shows the help";
         EXPECT_EQ(ShownHelp(), page);
         TfrmHelpViewer *viewer = TfrmHelpViewer::Existing();
         WaitForWindowManager(*viewer);
-        EXPECT_TRUE(WaitFor([&] { return StackedAbove(*viewer, {&dialog, m_window.get()}); }))
-            << "the help stands in front of the dialog and the main window";
-        EXPECT_TRUE(WaitFor([&] { return QApplication::activeWindow() == viewer; })) << "the help takes the input";
+        EXPECT_TRUE(WaitFor([&] {
+            return StackedAbove(*viewer, {&dialog, m_window.get()});
+        })) << "the help stands in front of the dialog and the main window";
+        EXPECT_TRUE(WaitFor([&] { return QApplication::activeWindow() == viewer; }))
+            << "the help takes the input";
         // Closed again, the dialog has the input back.
         viewer->close();
         EXPECT_TRUE(WaitFor([&] { return QApplication::activeWindow() == &dialog; }));
@@ -181,7 +188,7 @@ protected:
 
     struct ShownLink {
         const TKX_LinkNode *link;
-        QLineF line; // from the predecessor's bottom corner to the successor's top corner
+        QLineF line;  // from the predecessor's bottom corner to the successor's top corner
         bool checked; // between two plain bars: its arrow tip must be seen at the successor
     };
 
@@ -263,8 +270,9 @@ protected:
             for (int dy = -3; dy <= 3; ++dy)
                 for (int dx = -3; dx <= 3; ++dx)
                     seen = seen || image.pixel(tip + QPoint(dx, dy)) == kLinkColor;
-            EXPECT_TRUE(seen) << "the arrow of the link from " << shown.link->FromBar->GetCaption().toStdString()
-                              << " to " << shown.link->ToBar->GetCaption().toStdString() << " at " << tip.x() << ","
+            EXPECT_TRUE(seen) << "the arrow of the link from "
+                              << shown.link->FromBar->GetCaption().toStdString() << " to "
+                              << shown.link->ToBar->GetCaption().toStdString() << " at " << tip.x() << ","
                               << tip.y();
         }
         return tips;
@@ -475,7 +483,8 @@ TEST_F(SmallThingsScenario, ANewLinkRowOpensItsPartnerList)
         Xdo({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
         Xdo({QStringLiteral("click"), QStringLiteral("1")});
         QComboBox *partner = nullptr;
-        ASSERT_TRUE(WaitFor([&] { return (partner = links->findChild<QComboBox *>(QStringLiteral("cbLinkPartner"))); }));
+        ASSERT_TRUE(WaitFor(
+            [&] { return (partner = links->findChild<QComboBox *>(QStringLiteral("cbLinkPartner"))); }));
         EXPECT_TRUE(WaitFor([&] { return partner->view()->isVisible(); })) << "the partner list is open";
         EXPECT_GT(partner->count(), 10);
         SaveScreenshot(dialog, QStringLiteral("new_link_row"));
@@ -567,6 +576,7 @@ TEST_F(SmallThingsScenario, ANewTimeSpacePlanOpensReadyForWork)
     EXPECT_TRUE(listed.contains(working.Caption)) << listed.join(QLatin1Char('|')).toStdString();
     layers->Tree()->setCurrentIndex(layers->Model().index(0, 0));
     for (int i = 0; i < 6; ++i)
-        EXPECT_NE(layers->ColorBox(i)->currentText().toStdString(), "(Auswahl Benutzerdefiniert)") << "picker " << i;
+        EXPECT_NE(layers->ColorBox(i)->currentText().toStdString(), "(Auswahl Benutzerdefiniert)")
+            << "picker " << i;
     EXPECT_EQ(layers->ColorBox(0)->Value(), working.Color()) << "the layer's colour";
 }

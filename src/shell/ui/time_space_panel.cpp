@@ -106,7 +106,8 @@ void LoadRoutePicture(TKX_BarDocument &document, TKX_TimeSpaceCalendar &diagram)
 class TKX_PanelHeightFollower : public QObject
 {
 public:
-    TKX_PanelHeightFollower(QSplitter &splitter, int stored) : QObject(&splitter), m_splitter(splitter), m_stored(stored)
+    TKX_PanelHeightFollower(QSplitter &splitter, int stored)
+        : QObject(&splitter), m_splitter(splitter), m_stored(stored)
     {
         splitter.installEventFilter(this);
     }

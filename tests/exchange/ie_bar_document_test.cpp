@@ -645,6 +645,38 @@ TEST_F(IeDocumentTest, LongTextsStayWholeAndHugeRowsAreRefused)
     EXPECT_LT(m_document.RowCount(), 1000);
 }
 
+namespace
+{
+
+// An example plan read into the document and exported to the file as the export wizard writes it:
+// all its profile's columns, the row numbers and the header line, values quoted and parted by ";".
+void ExportExample(const char *example, TKX_BarDocument &document, TKX_IEBarDocument &exchange, const QString &file)
+{
+    document.SetDataFolder(QStringLiteral(KORVINA_SOURCE_DIR "/data/SysData"));
+    ASSERT_TRUE(TKX_PlanFileReader(document).LoadFromFile(QStringLiteral(KORVINA_SOURCE_DIR "/examples/") +
+                                                           QString::fromLatin1(example)));
+    exchange.BarDocument = &document;
+    exchange.CSVQuote = QStringLiteral("\"");
+    exchange.CSVFieldDelimiter = QStringLiteral(";");
+    exchange.CSVRecordDelimiter = QString(QChar(u'\0'));
+    exchange.FirstRowFields = true;
+    exchange.IncludeLineNumber = true;
+    for (int i = 0; i < document.Profile().Count(); ++i)
+        exchange.ExportFields.push_back(document.Profile().GetField(i));
+    ASSERT_EQ(exchange.ExportFile(file), 0) << example;
+}
+
+// The display names of a profile's columns in column order.
+QStringList IeCaptions(const TKX_ProfilDef &profile)
+{
+    QStringList captions;
+    for (int i = 0; i < profile.Count(); ++i)
+        captions << profile.GetField(i)->Name();
+    return captions;
+}
+
+} // namespace
+
 // The automatic assignment pairs a file's column with the profile column of the same name,
 // whatever the letter case and whether a blank stands as blank, "_" (as loading writes it) or
 // "~"; the export's row-number column finds the row-number entry.
@@ -683,26 +715,13 @@ TEST(CsvFieldNames, EachExamplesExportFindsItsColumnsAgain)
     for (const char *example : {"rohbau-lindenstrasse.kvd", "sige-kita-muehlbach.kvd", "SiGePlan sige-kita-muehlbach.kvd",
                                 "zeitwege-ortsumgehung.kvd"}) {
         TKX_BarDocument document;
-        document.SetDataFolder(QStringLiteral(KORVINA_SOURCE_DIR "/data/SysData"));
-        ASSERT_TRUE(TKX_PlanFileReader(document).LoadFromFile(QStringLiteral(KORVINA_SOURCE_DIR "/examples/") +
-                                                               QString::fromLatin1(example)));
+        TKX_IEBarDocument exchange;
+        const QString file = dir.filePath(QString::fromLatin1(example) + QStringLiteral(".csv"));
+        ASSERT_NO_FATAL_FAILURE(ExportExample(example, document, exchange, file));
         TKX_ProfilDef &profile = document.Profile();
         ASSERT_GT(profile.Count(), 5) << example;
-        TKX_IEBarDocument exchange;
-        exchange.BarDocument = &document;
-        exchange.CSVQuote = QStringLiteral("\"");
-        exchange.CSVFieldDelimiter = QStringLiteral(";");
-        exchange.CSVRecordDelimiter = QString(QChar(u'\0'));
-        exchange.FirstRowFields = true;
-        exchange.IncludeLineNumber = true;
-        QStringList captions;
-        for (int i = 0; i < profile.Count(); ++i) {
-            exchange.ExportFields.push_back(profile.GetField(i));
-            captions << profile.GetField(i)->Name();
-        }
+        QStringList captions = IeCaptions(profile);
         captions << QStringLiteral("Zeilennummer");
-        const QString file = dir.filePath(QString::fromLatin1(example) + QStringLiteral(".csv"));
-        ASSERT_EQ(exchange.ExportFile(file), 0) << example;
 
         TKX_CsvTable table;
         exchange.CSVTable = &table;
@@ -733,23 +752,11 @@ TEST(CsvFieldNames, EachExamplesExportComesBackThroughTheImport)
                                 "zeitwege-ortsumgehung.kvd"}) {
         const QString plan = QStringLiteral(KORVINA_SOURCE_DIR "/examples/") + QString::fromLatin1(example);
         TKX_BarDocument source;
-        source.SetDataFolder(QStringLiteral(KORVINA_SOURCE_DIR "/data/SysData"));
-        ASSERT_TRUE(TKX_PlanFileReader(source).LoadFromFile(plan));
-        TKX_ProfilDef &profile = source.Profile();
         TKX_IEBarDocument exchange;
-        exchange.BarDocument = &source;
-        exchange.CSVQuote = QStringLiteral("\"");
-        exchange.CSVFieldDelimiter = QStringLiteral(";");
-        exchange.CSVRecordDelimiter = QString(QChar(u'\0'));
-        exchange.FirstRowFields = true;
-        exchange.IncludeLineNumber = true;
-        QStringList captions;
-        for (int i = 0; i < profile.Count(); ++i) {
-            exchange.ExportFields.push_back(profile.GetField(i));
-            captions << profile.GetField(i)->Name();
-        }
         const QString file = dir.filePath(QString::fromLatin1(example) + QStringLiteral(".csv"));
-        ASSERT_EQ(exchange.ExportFile(file), 0) << example;
+        ASSERT_NO_FATAL_FAILURE(ExportExample(example, source, exchange, file));
+        TKX_ProfilDef &profile = source.Profile();
+        const QStringList captions = IeCaptions(profile);
 
         // A bar's values by column. The minutes follow from the bar's duration once it is read
         // (the examples keep an older text there for their one-day bars), so they are left out.

@@ -508,6 +508,11 @@ bool TKX_PlanStorage::WriteFile(const QString &fileName, bool withBackup, QStrin
     const bool version20 = d.FileVersion() == QLatin1String("2.0");
 
     const TKX_PlanSaveDisk &disk = d.SaveDisk();
+    // The new file takes the place of the old one with the old one's mode: a plan kept read-only
+    // (which only an administrator may write over) stays read-only.
+    const QFileInfo before(fileName);
+    const std::optional<QFileDevice::Permissions> keptMode =
+        before.isFile() ? std::optional(before.permissions()) : std::nullopt;
     const std::unique_ptr<QSaveFile> out = disk.OpenPlan(fileName);
     if (!out->open(QIODevice::WriteOnly)) {
         // The plan is still written, for the room it needs.
@@ -559,6 +564,8 @@ bool TKX_PlanStorage::WriteFile(const QString &fileName, bool withBackup, QStrin
         m_backupMissing.clear();
         return false;
     }
+    if (keptMode && QFileInfo(fileName).permissions() != *keptMode)
+        QFile::setPermissions(fileName, *keptMode);
     if (!copy.isEmpty()) {
         QFile::remove(backup);
         if (!QFile::rename(copy, backup)) {

@@ -29,6 +29,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -196,6 +197,8 @@ void TfrmNewDoc::BuildForm()
         edit->setDecimals(3);
         edit->setRange(-9999999.999, 9999999.999);
         edit->setSingleStep(0.1);
+        // The route reads as the printed time-space page writes it: "km 12,500".
+        edit->setLocale(QLocale(QLocale::German, QLocale::Germany));
         return edit;
     };
     m_wayStart = spin("sedWayStart");
@@ -230,6 +233,7 @@ void TfrmNewDoc::BuildForm()
     connect(m_measurement, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (!m_fillingRoute && index >= 0)
             m_route.Measurement = index;
+        ShowRouteUnit();
     });
     // The period is checked whenever the user moves on to another field.
     for (QWidget *w : std::initializer_list<QWidget *>{m_title, m_profile, m_calendar, m_settingFile, m_leader, m_active})
@@ -475,6 +479,14 @@ void TfrmNewDoc::RefillRoute()
     m_way->setValue(m_route.Way);
     m_measurement->setCurrentIndex(m_route.Measurement);
     m_fillingRoute = false;
+    ShowRouteUnit();
+}
+
+void TfrmNewDoc::ShowRouteUnit()
+{
+    const QString unit = TKX_TimeSpaceItem::MeasurementText(m_measurement->currentIndex());
+    for (QDoubleSpinBox *edit : {m_wayStart, m_wayEnd, m_way})
+        edit->setPrefix(unit.isEmpty() ? QString() : unit + QLatin1Char(' '));
 }
 
 // Start and end fix the length; a new length moves the end.

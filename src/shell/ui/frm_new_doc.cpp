@@ -173,6 +173,7 @@ void TfrmNewDoc::BuildForm()
     m_template->setObjectName(QStringLiteral("bedVorlage"));
     m_template->setReadOnly(true);
     m_templateButton = new QToolButton(templateBox);
+    m_templateButton->setObjectName(QStringLiteral("bedVorlageButton"));
     m_templateButton->setText(QStringLiteral("..."));
     templateLayout->addWidget(m_template, 1);
     templateLayout->addWidget(m_templateButton);
@@ -525,6 +526,15 @@ void TfrmNewDoc::ChooseTemplateFile()
 
 bool TfrmNewDoc::TakeTemplate(const QString &fileName)
 {
+    // A scheduling database has no plan header: it is the model as it stands, and the new plan
+    // is read from one of its projects when its window opens (as from a template that names it).
+    if (QFileInfo(fileName).suffix().compare(QLatin1String("mdb"), Qt::CaseInsensitive) == 0) {
+        if (!QFileInfo(fileName).isFile())
+            return false;
+        m_header.TemplateFile = QFileInfo(fileName).absoluteFilePath();
+        m_template->setText(m_header.TemplateFile);
+        return true;
+    }
     TKX_PlanHeader model;
     model.SetFileName(fileName);
     if (model.ReadHeader() == -1)

@@ -510,9 +510,13 @@ bool TKX_PlanStorage::WriteFile(const QString &fileName, bool withBackup, QStrin
     const TKX_PlanSaveDisk &disk = d.SaveDisk();
     // The new file takes the place of the old one with the old one's mode: a plan kept read-only
     // (which only an administrator may write over) stays read-only.
-    const QFileInfo before(fileName);
+    // Only the stored bits count: the "user" flags tell what the running user may do, and an
+    // administrator may write any file.
+    const auto storedMode = [](const QString &file) {
+        return QFileInfo(file).permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
+    };
     const std::optional<QFileDevice::Permissions> keptMode =
-        before.isFile() ? std::optional(before.permissions()) : std::nullopt;
+        QFileInfo(fileName).isFile() ? std::optional(storedMode(fileName)) : std::nullopt;
     const std::unique_ptr<QSaveFile> out = disk.OpenPlan(fileName);
     if (!out->open(QIODevice::WriteOnly)) {
         // The plan is still written, for the room it needs.
@@ -564,7 +568,7 @@ bool TKX_PlanStorage::WriteFile(const QString &fileName, bool withBackup, QStrin
         m_backupMissing.clear();
         return false;
     }
-    if (keptMode && QFileInfo(fileName).permissions() != *keptMode)
+    if (keptMode && storedMode(fileName) != *keptMode)
         QFile::setPermissions(fileName, *keptMode);
     if (!copy.isEmpty()) {
         QFile::remove(backup);

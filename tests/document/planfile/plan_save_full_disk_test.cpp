@@ -161,6 +161,12 @@ namespace
 // What a save over an existing file leaves: the file's mode, or the real reason it could not be.
 class PlanSaveModeTest : public PlanSaveFullDiskTest
 {
+protected:
+    // The file's stored mode bits (the "user" flags tell what the running user may do).
+    static QFileDevice::Permissions Mode(const QString &path)
+    {
+        return QFileInfo(path).permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
+    }
 };
 
 } // namespace
@@ -170,7 +176,7 @@ class PlanSaveModeTest : public PlanSaveFullDiskTest
 TEST_F(PlanSaveModeTest, ASaveOverAReadOnlyPlanKeepsItsModeOrIsRefused)
 {
     const QString path = Path("Rohbau.kvd");
-    const auto readOnly = QFile::ReadOwner | QFile::ReadUser | QFile::ReadGroup | QFile::ReadOther;
+    const auto readOnly = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
     const auto writeReadOnly = [&] {
         QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
         ASSERT_TRUE(testsupport::writeFileBytes(path, "alter Stand"));
@@ -183,7 +189,7 @@ TEST_F(PlanSaveModeTest, ASaveOverAReadOnlyPlanKeepsItsModeOrIsRefused)
         EXPECT_EQ(m_document.SaveToFile(path), TKX_SaveResult::Saved);
         EXPECT_EQ(testsupport::readFileBytes(path), PlanBytes());
         EXPECT_TRUE(m_prompt.Log().empty());
-        EXPECT_EQ(QFileInfo(path).permissions(), readOnly);
+        EXPECT_EQ(Mode(path), readOnly);
     }
     writeReadOnly();
     const testsupport::UnprivilegedScope user({m_dir.path()});
@@ -192,7 +198,7 @@ TEST_F(PlanSaveModeTest, ASaveOverAReadOnlyPlanKeepsItsModeOrIsRefused)
     ASSERT_EQ(m_prompt.Log().size(), 1u);
     EXPECT_EQ(m_prompt.Log()[0].text,
               QString::fromUtf8("Fehler beim Speichern der Datei %1 !\r\nDie Datei %1 ist schreibgeschützt.").arg(path));
-    EXPECT_EQ(QFileInfo(path).permissions(), readOnly);
+    EXPECT_EQ(Mode(path), readOnly);
 }
 
 // A plan file whose mode lets its group read it keeps that, and one kept from others stays so.
@@ -200,15 +206,15 @@ TEST_F(PlanSaveModeTest, ASaveKeepsTheModeOfTheFileItReplaces)
 {
     const QString path = Path("Rohbau.kvd");
     const QFileDevice::Permissions modes[] = {
-        QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser,
-        QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser | QFile::ReadGroup | QFile::WriteGroup,
+        QFile::ReadOwner | QFile::WriteOwner,
+        QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup,
     };
     for (const QFileDevice::Permissions mode : modes) {
         ASSERT_TRUE(testsupport::writeFileBytes(path, "alter Stand"));
         ASSERT_TRUE(QFile::setPermissions(path, mode));
         m_document.DocumentChanged();
         EXPECT_EQ(m_document.SaveToFile(path), TKX_SaveResult::Saved);
-        EXPECT_EQ(QFileInfo(path).permissions(), mode) << int(mode);
+        EXPECT_EQ(Mode(path), mode) << int(mode);
     }
 }
 

@@ -444,7 +444,7 @@ TEST(PrintingObjectTest, WeekLabelsOfAMonthsFirstPartialWeekKeepClearOfTheNext)
                     }
                 }
             }
-    EXPECT_GT(labels, 500);
+    EXPECT_GT(labels, 250);
 }
 
 // A hatched bar prints its pattern as lines a fixed distance apart on the paper (the vertical

@@ -223,7 +223,9 @@ TfrmPlan *TfrmHaupt::OpenPlan(const QString &fileName, const TKX_PlanHeader *hea
     // window and a name of its own; its window reads it from one of the model's projects.
     if (fileName.isEmpty() && header) {
         const QFileInfo info(header->FileName());
-        if (info.suffix().compare(QLatin1String("mdb"), Qt::CaseInsensitive) == 0 && info.isFile()) {
+        const bool model = !header->TemplateFile.isEmpty() &&
+                           QFileInfo(header->TemplateFile).absoluteFilePath() == info.absoluteFilePath();
+        if (!model && info.suffix().compare(QLatin1String("mdb"), Qt::CaseInsensitive) == 0 && info.isFile()) {
             TKX_PlanHeader fromDatabase;
             fromDatabase.GetPropFrom(*header);
             fromDatabase.SetFileName(info.absoluteFilePath());

@@ -175,29 +175,29 @@ protected:
 // read-only then; anyone else is refused with the reason, and the old file stays as it was.
 TEST_F(PlanSaveModeTest, ASaveOverAReadOnlyPlanKeepsItsModeOrIsRefused)
 {
-    const QString path = Path("Rohbau.kvd");
     const auto readOnly = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
-    const auto writeReadOnly = [&] {
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    const auto writeReadOnly = [&](const QString &path) {
         ASSERT_TRUE(testsupport::writeFileBytes(path, "alter Stand"));
         ASSERT_TRUE(QFile::setPermissions(path, readOnly));
         m_document.DocumentChanged();
         m_prompt.ClearLog();
     };
     if (::geteuid() == 0) {
-        writeReadOnly();
+        const QString path = Path("Rohbau.kvd");
+        writeReadOnly(path);
         EXPECT_EQ(m_document.SaveToFile(path), TKX_SaveResult::Saved);
         EXPECT_EQ(testsupport::readFileBytes(path), PlanBytes());
         EXPECT_TRUE(m_prompt.Log().empty());
         EXPECT_EQ(Mode(path), readOnly);
     }
-    writeReadOnly();
+    const QString path = Path("Dach.kvd");
+    writeReadOnly(path);
     const testsupport::UnprivilegedScope user({m_dir.path()});
     EXPECT_EQ(m_document.SaveToFile(path), TKX_SaveResult::Failed);
     EXPECT_EQ(testsupport::readFileBytes(path), QByteArray("alter Stand"));
     ASSERT_EQ(m_prompt.Log().size(), 1u);
-    EXPECT_EQ(m_prompt.Log()[0].text,
-              QString::fromUtf8("Fehler beim Speichern der Datei %1 !\r\nDie Datei %1 ist schreibgeschützt.").arg(path));
+    EXPECT_EQ(m_prompt.Log()[0].text.toStdString(),
+              QString::fromUtf8("Fehler beim Speichern der Datei %1 !\r\nDie Datei %1 ist schreibgeschützt.").arg(path).toStdString());
     EXPECT_EQ(Mode(path), readOnly);
 }
 

@@ -10,6 +10,7 @@
 #include "shell/ui/frm_diagnosis.h"
 
 #include <QAction>
+#include <QDir>
 #include <QLabel>
 #include <QTest>
 #include <QPlainTextEdit>
@@ -108,6 +109,8 @@ TEST_F(DiagnosisDialogTest, TheAdministrationPageWritesTheLocalSettingsEntry)
     const QString fallback = PathMacroFolder(QStringLiteral("%LOCALSET%"));
     const QString first = m_dir.filePath(QStringLiteral("lokal"));
     const QString second = m_dir.filePath(QStringLiteral("anders"));
+    QDir().mkpath(first);
+    QDir().mkpath(second);
     const TkxPathDialog::Asker saved = TkxPathDialog::Ask();
     QStringList starts;
     QString answer;

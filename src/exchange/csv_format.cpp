@@ -85,8 +85,10 @@ void AppendCsvRecord(QString &text, const TKX_CsvRecord &record, const TKX_CsvSe
     text += QStringLiteral("\r\n");
 }
 
-std::vector<TKX_CsvRecord> ReadCsvRecords(QStringView text, const TKX_CsvSettings &settings)
+std::vector<TKX_CsvRecord> ReadCsvRecords(QStringView text, const TKX_CsvSettings &settings, bool *unclosedQuote)
 {
+    if (unclosedQuote)
+        *unclosedQuote = false;
     const QChar quote = CsvEnclosingQuote(settings);
     const QChar field = settings.FieldDelimiter;
     const QChar record = settings.RecordDelimiter;
@@ -110,6 +112,8 @@ std::vector<TKX_CsvRecord> ReadCsvRecords(QStringView text, const TKX_CsvSetting
                     const qsizetype at = text.indexOf(quote, i);
                     if (at < 0) {
                         // Not closed: the rest of the text is the value.
+                        if (unclosedQuote)
+                            *unclosedQuote = true;
                         value += text.mid(i);
                         i = n;
                         break;

@@ -49,8 +49,11 @@ void AppendCsvRecord(QString &text, const TKX_CsvRecord &record, const TKX_CsvSe
 // like any other). A value enclosed in the quote character (or, without one, in double quotes)
 // may hold delimiters and line breaks; a doubled quote inside is one quote. Lines end with CR LF,
 // LF or CR; one record delimiter right before the line end is dropped; empty lines are skipped.
-// Empty values are null strings. Linear in the text's length; any text is read.
-std::vector<TKX_CsvRecord> ReadCsvRecords(QStringView text, const TKX_CsvSettings &settings);
+// Empty values are null strings. Linear in the text's length; any text is read. A quote that
+// never closes takes the rest of the text as its value; `unclosedQuote`, when given, tells
+// whether that happened (the text then cannot be told apart into its records).
+std::vector<TKX_CsvRecord> ReadCsvRecords(QStringView text, const TKX_CsvSettings &settings,
+                                          bool *unclosedQuote = nullptr);
 
 // The bytes of a CSV text as written: Windows-1252 when every character fits it, else UTF-8
 // with a byte order mark (no character is ever replaced).

@@ -22,6 +22,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QRegularExpression>
 
 namespace
 {
@@ -78,6 +79,22 @@ std::optional<double> IeNumberOf(const QString &text)
     QString plain = text;
     plain.remove(thousands);
     return TryStrToFloat(plain);
+}
+
+// Whether a row column holds outline numbers, as the export writes the row titles of a plan
+// with groups ("1", "1.1", "1.2", "2"): every record has one and one at least is dotted. Such a
+// number names no row of the plan; the records stand in row order.
+bool IeRowsAreOutlineNumbers(const TKX_CsvTable &table, int rowColumn)
+{
+    static const QRegularExpression outline(QStringLiteral("^[0-9]+(\\.[0-9]+)*$"));
+    bool dotted = false;
+    for (int record = 0; record < table.RowCount(); ++record) {
+        const QString text = table.Cell(record, rowColumn).toString().trimmed();
+        if (!outline.match(text).hasMatch())
+            return false;
+        dotted = dotted || text.contains(u'.');
+    }
+    return dotted;
 }
 
 } // namespace
@@ -203,8 +220,11 @@ bool TKX_IEBarDocument::LoadCSVFile(const QString &fileName, bool useHeaderNames
     if (!file.open(QIODevice::ReadOnly))
         return false;
     const QString text = DecodeCsvBytes(file.readAll());
-    const std::vector<TKX_CsvRecord> records = ReadCsvRecords(text, CsvSettings());
-    if (records.empty())
+    bool unclosedQuote = false;
+    const std::vector<TKX_CsvRecord> records = ReadCsvRecords(text, CsvSettings(), &unclosedQuote);
+    // A quote that never closes swallows every line after it: the file holds no records that
+    // could be told apart, and the table stays as it was.
+    if (records.empty() || unclosedQuote)
         return false;
     TKX_CsvTable &table = *CSVTable;
     table.Clear();
@@ -258,8 +278,15 @@ QString TKX_IEBarDocument::ImportProblemsText() const
     return text;
 }
 
-int TKX_IEBarDocument::ImportedRow(int record, int rowColumn, int &counter)
+int TKX_IEBarDocument::ImportedRow(int record, int rowColumn, bool outlineNumbers, int &counter)
 {
+    if (outlineNumbers) {
+        // The bars of one row follow each other under the same number.
+        const bool sameRow = record > 0 && counter > 0 &&
+                             CSVTable->Cell(record, rowColumn).toString().trimmed() ==
+                                 CSVTable->Cell(record - 1, rowColumn).toString().trimmed();
+        return sameRow ? counter : ++counter;
+    }
     if (rowColumn >= 0) {
         const QVariant &cell = CSVTable->Cell(record, rowColumn);
         const QString kept = IeKeptCharacters(cell.toString());
@@ -305,11 +332,12 @@ void TKX_IEBarDocument::ImportCsv()
     const bool wasUpdating = BarDocument->IsUpdating();
     BarDocument->SetUpdating(true);
     TKX_FormattedValueMaker formatted;
+    const bool outlineNumbers = rowColumn >= 0 && IeRowsAreOutlineNumbers(table, rowColumn);
     int counter = 0;
     const int count = table.RowCount();
     for (int record = 0; record < count; ++record) {
         TKX_BarNode *bar = layer->Bars().AddBar();
-        bar->SetRow(ImportedRow(record, rowColumn, counter));
+        bar->SetRow(ImportedRow(record, rowColumn, outlineNumbers, counter));
         bar->SetBarStyle(bkStandard);
         for (int c = 0; c < table.ColumnCount(); ++c) {
             if (mapped[size_t(c)].isEmpty())
@@ -375,6 +403,10 @@ void TKX_IEBarDocument::ApplyLinkedValue(TKX_BarNode &bar, int linkKind, const Q
             bar.SetDurationMinutes(*minutes);
         break;
     }
+    case blkCoordination:
+        // The symbol the bar draws ("QUADRAT;255") is kept apart from its column's text.
+        bar.SetCoordination(text.trimmed());
+        break;
     default:
         break;
     }

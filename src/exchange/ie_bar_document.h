@@ -110,7 +110,8 @@ public:
     // Loads a CSV file into CSVTable: one text column per name of the first line (blanks in a
     // name become "_"; an empty or repeated name, or useHeaderNames false, gives "Field<n>"),
     // then the records (the first line among them unless FirstRowFields). An unreadable or
-    // empty file leaves the table as it was. False then.
+    // empty file, or one where a quote never closes (its records cannot be told apart), leaves
+    // the table as it was. False then.
     bool LoadCSVFile(const QString &fileName, bool useHeaderNames);
 
     // Packs the plan file as zip archive "<plan>.zip" holding it under its name, when Ziped or
@@ -140,8 +141,9 @@ private:
     int ExportMdb(const QString &fileName);
     void ImportMdb(const QString &fileName);
     void ImportCsv();
-    // The row of a record: the row column's digits, else the counter plus one.
-    int ImportedRow(int record, int rowColumn, int &counter);
+    // The row of a record: the row column's digits, else the counter plus one. A row column of
+    // outline numbers gives the rows in record order instead (see ImportCsv).
+    int ImportedRow(int record, int rowColumn, bool outlineNumbers, int &counter);
     void ApplyLinkedValue(TKX_BarNode &bar, int linkKind, const QString &text, int record, const QString &column);
 
     bool m_sendByEmail = false;

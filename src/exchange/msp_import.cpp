@@ -285,7 +285,8 @@ void TKX_MspImport::BuildProfileStart(const QString &projectName)
     profile.SetFolder(folder);
     profile.SetFileName(QStringLiteral("MSP_") + fileBase + QStringLiteral(".kvf"));
     profile.ClearFields();
-    if (QFileInfo::exists(profile.GetFullFileName()))
+    m_profileWasThere = QFileInfo::exists(profile.GetFullFileName());
+    if (m_profileWasThere)
         profile.LoadFromFile();
     else
         profile.SetProfilType(QStringLiteral("PT_MSP"));
@@ -464,7 +465,9 @@ void TKX_MspImport::MatchProfile()
     list.SetFolder(profile.Folder());
     list.LoadFolder();
     const QString match = list.FindMatchingProfileFile(profile);
-    if (!match.isEmpty() && match.compare(profile.FileName(), Qt::CaseInsensitive) != 0) {
+    // A profile file that was there before may be named by a saved plan: it stays the project's
+    // profile. Only a file this import has just made gives way to an equal one.
+    if (!m_profileWasThere && !match.isEmpty() && match.compare(profile.FileName(), Qt::CaseInsensitive) != 0) {
         QFile::remove(profile.GetFullFileName());
         QHash<QString, int> ids;
         for (int i = 0; i < profile.Count(); ++i)

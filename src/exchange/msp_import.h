@@ -72,4 +72,6 @@ private:
     const TKX_JetDatabase &m_db;
     QString m_profileFile;
     QString m_calendarFile;
+    // The project's profile file was there before the import (and was loaded).
+    bool m_profileWasThere = false;
 };

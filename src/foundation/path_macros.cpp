@@ -248,6 +248,17 @@ bool IsPathReachable(const QString &path)
     return info.isDir() && info.isReadable() && info.isExecutable();
 }
 
+QString LocalSettingsEntry()
+{
+    return ShellFolder(kRegLocalSettingsValue);
+}
+
+bool WriteLocalSettingsEntry(const QString &folder)
+{
+    TKX_Registry registry(TKX_RegistryRoot::CurrentUser);
+    return registry.WriteString(QLatin1String(kRegShellFoldersKey), QLatin1String(kRegLocalSettingsValue), folder);
+}
+
 QString GetLocalSetPath()
 {
     const QString localSet = PathMacroFolder(QLatin1String(kMacroLocalSet));

@@ -45,6 +45,14 @@ QString CollapsePathMacros(const QString &path);
 // unknown folder. The macro may be written in any case.
 QString PathMacroFolder(const QString &macro);
 
+// The folder the user's registry names as "Local Settings" (the shell folders key), without
+// trailing delimiter; empty while that entry is missing, when "%LOCALSET%" falls back to a
+// folder of its own choosing.
+QString LocalSettingsEntry();
+// Writes the "Local Settings" entry (creating the key when missing); false when the registry
+// store cannot be written.
+bool WriteLocalSettingsEntry(const QString &folder);
+
 // The program's local settings folder: "%LOCALSET%" followed by the program file's name without
 // extension, created when missing; else the "%TEMP%" folder itself; else empty. Every folder
 // returned ends with "/".

@@ -85,6 +85,9 @@ QString DecodeWindows1252(const QByteArray &bytes)
 
 namespace {
 
+// The longest name of one file the systems we run on allow, in bytes of the name's encoding.
+constexpr int kMaxFileNameBytes = 255;
+
 // Writes the characters as bytes from out on; answers the position after the last byte. Runs
 // of ASCII, which most of a file is, go sixteen characters at a time.
 char *EncodeInto(QStringView text, char *out)
@@ -209,6 +212,11 @@ QString FileErrorText(const QFileDevice &file, const QString &path)
     const QFileInfo info(path);
     if (info.isDir())
         return QStringLiteral("Der Dateiname %1 bezeichnet einen Ordner.").arg(QDir::toNativeSeparators(path));
+    // The system's limit on one name (in its encoding); the file cannot come into being at all.
+    if (QFile::encodeName(info.fileName()).size() > kMaxFileNameBytes)
+        return QStringLiteral("Der Dateiname %1 ist zu lang: ein Dateiname darf höchstens %2 Byte lang sein.")
+            .arg(QDir::toNativeSeparators(path))
+            .arg(kMaxFileNameBytes);
     if (!QFileInfo(info.absolutePath()).isDir())
         return QStringLiteral("Der Ordner %1 ist nicht vorhanden.").arg(QDir::toNativeSeparators(info.absolutePath()));
     if (info.exists() && !info.isWritable() && file.error() != QFileDevice::ReadError)

@@ -340,6 +340,12 @@ void TKX_PageRuler::PrintLinesAndTexts()
             return start + Width(text, font) < f.ChartRight;
         };
         const bool monthStart = day.day() == 1 || first;
+        // A week label stands in its week's days up to the next Monday, whose label starts as far
+        // into its day as this one: it keeps half a millimetre clear of that label, so that the
+        // label of a part week at a slice's start never runs into the next ("KW 9KW 10").
+        const auto weekFits = [&](const QString &label) {
+            return Width(label, weekFont) + 0.5 <= (8 - day.dayOfWeek()) * f.DayWidth;
+        };
         switch (View) {
         case 0:
         case 1:
@@ -369,7 +375,7 @@ void TKX_PageRuler::PrintLinesAndTexts()
             }
             if (WeekSize > 0 && (day.dayOfWeek() == 1 || first)) {
                 const QString label = WeekText(day.weekNumber());
-                if (Width(label, weekFont) <= (8 - day.dayOfWeek()) * f.DayWidth + 1 && visible(L + 1, label, weekFont))
+                if (weekFits(label) && visible(L + 1, label, weekFont))
                     Text(L + 1, f.HourRowTop, label, weekFont);
             }
             if (DaySize > 0)
@@ -392,7 +398,7 @@ void TKX_PageRuler::PrintLinesAndTexts()
             }
             if (WeekSize > 0 && (day.dayOfWeek() == 1 || first)) {
                 const QString label = WeekText(day.weekNumber());
-                if (Width(label, weekFont) <= (8 - day.dayOfWeek()) * f.DayWidth + 1 && visible(L + 1, label, weekFont))
+                if (weekFits(label) && visible(L + 1, label, weekFont))
                     Text(L + 0.2, f.DayRowTop, label, weekFont);
             }
             break;

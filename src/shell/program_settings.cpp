@@ -22,7 +22,7 @@ const FolderKey kFolderKeys[] = {
     {"Data", "%APPL%\\Data", &TKX_ProgramFolders::Data},
     {"SysData", "%APPL%\\SysData", &TKX_ProgramFolders::SysData},
     {"Report", "%APPL%\\Report", &TKX_ProgramFolders::Report},
-    {"Recent", "%APPL%\\Recent", &TKX_ProgramFolders::Recent},
+    {"Recent", "%LOCALSET%\\korvina3\\Recent", &TKX_ProgramFolders::Recent},
     {"Temp", "%TEMP%", &TKX_ProgramFolders::Temp},
     {"StdProject", "%APPL%\\Projekte", &TKX_ProgramFolders::StdProject},
     {"LocalSet", "%LOCALSET%\\korvina3\\", &TKX_ProgramFolders::LocalSet},
@@ -60,11 +60,19 @@ QString TKX_ProgramSettings::DefaultFileName()
 
 TKX_ProgramSettings::TKX_ProgramSettings(const QString &fileName) : m_ini(fileName) {}
 
+// The Recent folder's former default, in the program's folder: one folder for every user's path
+// favourites, and none at all where the program's folder cannot be written.
+const QString kSharedRecent = QStringLiteral("%APPL%\\Recent");
+
 void TKX_ProgramSettings::ReadFolders()
 {
-    for (const FolderKey &k : kFolderKeys)
-        m_folders.*k.member =
-            ExpandPathMacros(m_ini.ReadString(kPath, QLatin1String(k.key), QLatin1String(k.def)));
+    for (const FolderKey &k : kFolderKeys) {
+        QString stored = m_ini.ReadString(kPath, QLatin1String(k.key), QLatin1String(k.def));
+        // What a user's work leaves belongs to that user's folders.
+        if (k.member == &TKX_ProgramFolders::Recent && stored.compare(kSharedRecent, Qt::CaseInsensitive) == 0)
+            stored = QLatin1String(k.def);
+        m_folders.*k.member = ExpandPathMacros(stored);
+    }
 
     if (!QFileInfo(m_folders.StdProject).isDir())
         m_folders.StdProject = m_folders.Temp;
@@ -112,8 +120,9 @@ void TKX_ProgramSettings::FixMissingFolders()
     const QString program = WithTrailingSlash(ProgramFolder());
     if (!ExistsOrCreated(m_folders.SysData))
         m_folders.SysData = program;
+    // The path favourites are the user's: never the program's folder, which others share.
     if (!ExistsOrCreated(m_folders.Recent))
-        m_folders.Recent = program;
+        m_folders.Recent = m_folders.LocalSet;
 }
 
 TKX_ContactAddresses TKX_ProgramSettings::Contacts() const

@@ -7,9 +7,9 @@
 // The seven folders of the program, expanded, each with a trailing "/".
 struct TKX_ProgramFolders {
     QString Data;       // [Path] Data: plans and project data
-    QString SysData;    // [Path] SysData: default profile, tips, order data, country list, start log
+    QString SysData;    // [Path] SysData: default profiles, tips, order data, country list
     QString Report;     // [Path] Report
-    QString Recent;     // [Path] Recent: recently used files and path favourites
+    QString Recent;     // [Path] Recent: the user's path favourites (in the user's folder)
     QString Temp;       // [Path] Temp: undo snapshots, auto-save and print files
     QString StdProject; // [Path] StdProject: first folder of the open and save dialogs
     QString LocalSet;   // [Path] LocalSet: the per-user settings file
@@ -45,8 +45,8 @@ public:
     // failure and when asked to, warns. True when written.
     bool WriteFolders(bool warn);
 
-    // Step 15 of the start: a system data or recent folder that does not exist and cannot be
-    // created becomes the program's folder.
+    // Step 15 of the start: a system data folder that does not exist and cannot be created
+    // becomes the program's folder, a Recent folder the user's local settings folder.
     void FixMissingFolders();
 
     TKX_ContactAddresses Contacts() const;

@@ -1,5 +1,6 @@
 #include "shell/program_state.h"
 
+#include "document/plan/bar_document.h"
 #include "document/planfile/temp_file_headers.h"
 #include "foundation/clock.h"
 #include "foundation/conversion_helpers.h"
@@ -72,10 +73,14 @@ void TKX_ProgramState::Create(const QStringList &arguments)
     Debug(QStringLiteral("program settings: ") + ProgramSettings.FileName() +
           (ProgramSettings.Writable() ? QStringLiteral(" (writable)") : QStringLiteral(" (read-only)")));
 
-    SysDataReadOnly = !start_log::WriteStartLines(folders.SysData, ComputerName, UserName, ClockNow());
+    // The start log is the user's (a program folder that its users cannot write keeps none); the
+    // system data folder is tested on its own.
+    const bool logged = start_log::WriteStartLines(folders.LocalSet, ComputerName, UserName, ClockNow());
+    SysDataReadOnly = !TKX_BarDocument::CanWriteToFolder(folders.SysData + QStringLiteral("probe"));
     if (SysDataReadOnly)
         CurrentPrompt().Tell(pkWarning, start_log::ReadOnlyWarning(folders.SysData));
-    Debug(QStringLiteral("start log: ") + (SysDataReadOnly ? QStringLiteral("read-only") : QStringLiteral("written")));
+    Debug(QStringLiteral("start log: ") + (logged ? QStringLiteral("written") : QStringLiteral("not written")) +
+          QStringLiteral(", system data: ") + (SysDataReadOnly ? QStringLiteral("read-only") : QStringLiteral("writable")));
 
     UserSettings.Open(folders.LocalSet, folders.SysData);
     Debug(QStringLiteral("user settings: ") + UserSettings.FileName());

@@ -8,11 +8,11 @@
 
 namespace start_log {
 
-bool WriteStartLines(const QString &sysDataFolder, const QString &computer, const QString &user, TDateTime now)
+bool WriteStartLines(const QString &folder, const QString &computer, const QString &user, TDateTime now)
 {
-    if (!IsPathReachable(sysDataFolder))
+    if (!IsPathReachable(folder))
         return false;
-    const QString file = ExpandPathMacros(sysDataFolder, QLatin1String(kFileName));
+    const QString file = ExpandPathMacros(folder, QLatin1String(kFileName));
     const QString stamp = FormatDateTime(QStringLiteral("dd.mm.yyyy hh:nn:ss"), now);
     for (int i = 1; i <= 2; ++i) {
         QStringList lines;

@@ -61,6 +61,7 @@ struct CsvfReadCase {
     TKX_CsvSettings settings;
     QString text;
     std::vector<TKX_CsvRecord> records;
+    bool unclosed = false; // a quote never closes
 };
 
 TEST(CsvFormat, RecordsAreReadWithEnclosedDelimitersLineBreaksAndQuotes)
@@ -78,13 +79,21 @@ TEST(CsvFormat, RecordsAreReadWithEnclosedDelimitersLineBreaksAndQuotes)
         {"empty lines skipped", CsvfSettings(none, u';', none), "\r\n\r\na;b\r\n\r\nc\r\n", {{"a", "b"}, {"c"}}},
         {"other record delimiter dropped", CsvfSettings(u'"', u',', u';'), "\"a\",\"b\";\r\nc,d;\r\n", {{"a", "b"}, {"c", "d"}}},
         {"no record delimiter where one is set", CsvfSettings(none, u',', u';'), "a,b\r\n", {{"a", "b"}}},
-        {"unclosed quote takes the rest", CsvfSettings(u'"', u';', none), "\"a;b\r\nc", {{"a;b\r\nc"}}},
+        {"unclosed quote takes the rest", CsvfSettings(u'"', u';', none), "\"a;b\r\nc", {{"a;b\r\nc"}}, true},
+        {"unclosed quote in a later record", CsvfSettings(u'"', u';', none), "a;b\r\n\"c;d\r\ne\r\n",
+         {{"a", "b"}, {"c;d\r\ne\r\n"}}, true},
+        {"unclosed quote without quote setting", CsvfSettings(none, u',', u','), "\"Aushub,1\r\n", {{"Aushub,1\r\n"}}, true},
+        {"quote closed on a later line", CsvfSettings(u'"', u';', none), "\"a\r\nb\";c\r\n", {{"a\r\nb", "c"}}},
+        {"quote inside an unquoted value", CsvfSettings(u'"', u';', none), "5\" Rohr;x\r\n", {{"5\" Rohr", "x"}}},
         {"text after a closing quote kept", CsvfSettings(u'"', u';', none), "\"a\"b;c", {{"ab", "c"}}},
         {"enclosed empty value alone", CsvfSettings(none, u';', none), "\"\"\r\n", {{QString()}}},
         {"delimiter at the very end", CsvfSettings(none, u';', none), "a;", {{"a", QString()}}},
     };
-    for (const CsvfReadCase &c : cases)
-        EXPECT_EQ(ReadCsvRecords(c.text, c.settings), c.records) << c.name;
+    for (const CsvfReadCase &c : cases) {
+        bool unclosed = !c.unclosed;
+        EXPECT_EQ(ReadCsvRecords(c.text, c.settings, &unclosed), c.records) << c.name;
+        EXPECT_EQ(unclosed, c.unclosed) << c.name;
+    }
 }
 
 // What is written reads back to the same records under every layout the export wizard offers.

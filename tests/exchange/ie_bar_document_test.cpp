@@ -310,6 +310,13 @@ TEST_F(IeDocumentTest, LoadingNamesTheColumnsFromTheFirstLine)
     EXPECT_FALSE(reader.LoadCSVFile(Path("empty.csv"), true));
     EXPECT_FALSE(reader.LoadCSVFile(Path("missing.csv"), true));
     EXPECT_EQ(table.ColumnCount(), 6);
+
+    // A first record whose quote never closes swallows the file: it cannot be read as records.
+    reader.CSVQuote = QStringLiteral("\"");
+    ASSERT_TRUE(WriteFileAtomic(Path("offen.csv"), QByteArray("\"Nr;Vorgang\r\n1;Aushub\r\n2;Putz\r\n")));
+    EXPECT_FALSE(reader.LoadCSVFile(Path("offen.csv"), true));
+    EXPECT_EQ(Names(table), QStringList({"Field1", "Field2", "Field3", "Field4", "Field5", "Field6"}));
+    EXPECT_EQ(table.RowCount(), 1);
 }
 
 namespace
@@ -638,6 +645,38 @@ TEST_F(IeDocumentTest, LongTextsStayWholeAndHugeRowsAreRefused)
     EXPECT_LT(m_document.RowCount(), 1000);
 }
 
+namespace
+{
+
+// An example plan read into the document and exported to the file as the export wizard writes it:
+// all its profile's columns, the row numbers and the header line, values quoted and parted by ";".
+void ExportExample(const char *example, TKX_BarDocument &document, TKX_IEBarDocument &exchange, const QString &file)
+{
+    document.SetDataFolder(QStringLiteral(KORVINA_SOURCE_DIR "/data/SysData"));
+    ASSERT_TRUE(TKX_PlanFileReader(document).LoadFromFile(QStringLiteral(KORVINA_SOURCE_DIR "/examples/") +
+                                                           QString::fromLatin1(example)));
+    exchange.BarDocument = &document;
+    exchange.CSVQuote = QStringLiteral("\"");
+    exchange.CSVFieldDelimiter = QStringLiteral(";");
+    exchange.CSVRecordDelimiter = QString(QChar(u'\0'));
+    exchange.FirstRowFields = true;
+    exchange.IncludeLineNumber = true;
+    for (int i = 0; i < document.Profile().Count(); ++i)
+        exchange.ExportFields.push_back(document.Profile().GetField(i));
+    ASSERT_EQ(exchange.ExportFile(file), 0) << example;
+}
+
+// The display names of a profile's columns in column order.
+QStringList IeCaptions(const TKX_ProfilDef &profile)
+{
+    QStringList captions;
+    for (int i = 0; i < profile.Count(); ++i)
+        captions << profile.GetField(i)->Name();
+    return captions;
+}
+
+} // namespace
+
 // The automatic assignment pairs a file's column with the profile column of the same name,
 // whatever the letter case and whether a blank stands as blank, "_" (as loading writes it) or
 // "~"; the export's row-number column finds the row-number entry.
@@ -676,26 +715,13 @@ TEST(CsvFieldNames, EachExamplesExportFindsItsColumnsAgain)
     for (const char *example : {"rohbau-lindenstrasse.kvd", "sige-kita-muehlbach.kvd", "SiGePlan sige-kita-muehlbach.kvd",
                                 "zeitwege-ortsumgehung.kvd"}) {
         TKX_BarDocument document;
-        document.SetDataFolder(QStringLiteral(KORVINA_SOURCE_DIR "/data/SysData"));
-        ASSERT_TRUE(TKX_PlanFileReader(document).LoadFromFile(QStringLiteral(KORVINA_SOURCE_DIR "/examples/") +
-                                                               QString::fromLatin1(example)));
+        TKX_IEBarDocument exchange;
+        const QString file = dir.filePath(QString::fromLatin1(example) + QStringLiteral(".csv"));
+        ASSERT_NO_FATAL_FAILURE(ExportExample(example, document, exchange, file));
         TKX_ProfilDef &profile = document.Profile();
         ASSERT_GT(profile.Count(), 5) << example;
-        TKX_IEBarDocument exchange;
-        exchange.BarDocument = &document;
-        exchange.CSVQuote = QStringLiteral("\"");
-        exchange.CSVFieldDelimiter = QStringLiteral(";");
-        exchange.CSVRecordDelimiter = QString(QChar(u'\0'));
-        exchange.FirstRowFields = true;
-        exchange.IncludeLineNumber = true;
-        QStringList captions;
-        for (int i = 0; i < profile.Count(); ++i) {
-            exchange.ExportFields.push_back(profile.GetField(i));
-            captions << profile.GetField(i)->Name();
-        }
+        QStringList captions = IeCaptions(profile);
         captions << QStringLiteral("Zeilennummer");
-        const QString file = dir.filePath(QString::fromLatin1(example) + QStringLiteral(".csv"));
-        ASSERT_EQ(exchange.ExportFile(file), 0) << example;
 
         TKX_CsvTable table;
         exchange.CSVTable = &table;
@@ -710,5 +736,87 @@ TEST(CsvFieldNames, EachExamplesExportFindsItsColumnsAgain)
             EXPECT_EQ(int(named - captions.cbegin()), c == 0 ? profile.Count() : c - 1)
                 << example << ": " << name.toStdString();
         }
+    }
+}
+
+// Each example plan exported with all its profile's columns and the row numbers, as the export
+// wizard writes it, and imported into the same plan emptied, every column paired by name as the
+// import wizard pairs them: every record comes in without a word of loss, each bar in the row of
+// its place in the plan's row order (the row titles of a plan with groups are outline numbers
+// such as "1.1", which name no row), and every value comes back as the plan held it, the
+// coordination symbols of a health-and-safety plan ("QUADRAT;255") among them.
+TEST(CsvFieldNames, EachExamplesExportComesBackThroughTheImport)
+{
+    QTemporaryDir dir;
+    for (const char *example : {"rohbau-lindenstrasse.kvd", "sige-kita-muehlbach.kvd", "SiGePlan sige-kita-muehlbach.kvd",
+                                "zeitwege-ortsumgehung.kvd"}) {
+        const QString plan = QStringLiteral(KORVINA_SOURCE_DIR "/examples/") + QString::fromLatin1(example);
+        TKX_BarDocument source;
+        TKX_IEBarDocument exchange;
+        const QString file = dir.filePath(QString::fromLatin1(example) + QStringLiteral(".csv"));
+        ASSERT_NO_FATAL_FAILURE(ExportExample(example, source, exchange, file));
+        TKX_ProfilDef &profile = source.Profile();
+        const QStringList captions = IeCaptions(profile);
+
+        // A bar's values by column. The minutes follow from the bar's duration once it is read
+        // (the examples keep an older text there for their one-day bars), so they are left out.
+        const auto valuesOf = [&](const TKX_BarNode &bar) {
+            QStringList values;
+            for (int c = 0; c < profile.Count(); ++c) {
+                if (profile.GetField(c)->Link() == blkDurationMinutes)
+                    continue;
+                const TKX_CalendarField *value = bar.FieldValues().FindByDisplayName(captions[c]);
+                values << (value ? value->PlainText().simplified() : QString());
+            }
+            // The coordination symbol the bar draws, kept apart from its column's text.
+            values << bar.CoordinationText();
+            return values.join(u'|');
+        };
+        // What the plan held, bar by bar in row order: its place among the rows and its values.
+        const TKX_BarNodeItems &sourceBars = source.GetActiveLayer()->Bars();
+        QStringList expected;
+        int place = 0;
+        int lastRow = -1;
+        for (int i = 0; i < sourceBars.Count(); ++i) {
+            const TKX_BarNode &bar = *sourceBars.GetItem(i);
+            if (bar.Row != lastRow)
+                ++place;
+            lastRow = bar.Row;
+            expected << QString::number(place) + u'|' + valuesOf(bar);
+        }
+
+        TKX_BarDocument target;
+        target.SetDataFolder(QStringLiteral(KORVINA_SOURCE_DIR "/data/SysData"));
+        ASSERT_TRUE(TKX_PlanFileReader(target).LoadFromFile(plan));
+        target.GetActiveLayer()->Bars().ClearBars();
+        TKX_CsvTable table;
+        TKX_IEBarDocument reader;
+        reader.BarDocument = &target;
+        reader.CSVQuote = exchange.CSVQuote;
+        reader.CSVFieldDelimiter = exchange.CSVFieldDelimiter;
+        reader.CSVRecordDelimiter = exchange.CSVRecordDelimiter;
+        reader.FirstRowFields = true;
+        reader.CSVTable = &table;
+        ASSERT_TRUE(reader.LoadCSVFile(file, true)) << example;
+        std::vector<std::pair<QString, QString>> pairs;
+        for (int c = 0; c < table.ColumnCount(); ++c)
+            for (const QString &caption : captions + QStringList{QStringLiteral("Zeilennummer")})
+                if (CsvFieldNamesColumn(table.Column(c).Name, caption)) {
+                    pairs.emplace_back(table.Column(c).Name, caption);
+                    break;
+                }
+        ASSERT_EQ(int(pairs.size()), table.ColumnCount()) << example;
+        const auto mapping = IeMapping(pairs);
+        reader.ImportTable = mapping.get();
+        EXPECT_EQ(reader.ImportFromFile(QString()), 0) << example;
+        EXPECT_EQ(reader.ImportProblemsText(), QString()) << example;
+
+        const TKX_BarNodeItems &targetBars = target.GetActiveLayer()->Bars();
+        QStringList imported;
+        for (int i = 0; i < targetBars.Count(); ++i) {
+            const TKX_BarNode &bar = *targetBars.GetItem(i);
+            imported << QString::number(bar.Row) + u'|' + valuesOf(bar);
+        }
+        EXPECT_EQ(imported, expected) << example;
     }
 }

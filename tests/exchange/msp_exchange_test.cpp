@@ -673,6 +673,38 @@ TEST_F(MspExchangeTest, AnImportWithTheSameColumnsTakesTheExistingProfile)
     EXPECT_EQ(Value(*second->GetActiveLayer()->GetRow(2)->GetFirstBar(), QStringLiteral("Menge")), QStringLiteral("12,5"));
 }
 
+// A profile file that was there before an import may be named by a saved plan: a second import of
+// the project keeps it under its name, also when another profile file has the same columns.
+TEST_F(MspExchangeTest, AnImportKeepsTheProfileFileItFindsThere)
+{
+    FillPlan();
+    TKX_JetDatabase db = MspEmptyDatabase();
+    TKX_MspExport(m_document, db).Write(otOverwriteProject, 1, QStringLiteral("Rohbau"));
+    std::unique_ptr<TKX_BarDocument> first = ImportTarget();
+    ASSERT_EQ(TKX_MspImport(*first, db).Run(), TKX_MspImport::Imported);
+    const QString own = m_dir.filePath(QStringLiteral("MSP_Rohbau.kvf"));
+    ASSERT_TRUE(QFileInfo::exists(own));
+    // Another project's profile with the same columns, listed before it.
+    QFile file(own);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QByteArray other = file.readAll();
+    file.close();
+    ASSERT_TRUE(other.contains("Profil=MSP Rohbau\r\n"));
+    other.replace("Profil=MSP Rohbau\r\n", "Profil=MSP Aaa\r\n");
+    QFile copy(m_dir.filePath(QStringLiteral("MSP_Aaa.kvf")));
+    ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+    copy.write(other);
+    copy.close();
+
+    std::unique_ptr<TKX_BarDocument> again = ImportTarget();
+    TKX_MspImport importer(*again, db);
+    ASSERT_EQ(importer.Run(), TKX_MspImport::Imported);
+    EXPECT_EQ(importer.ProfileFile(), QStringLiteral("MSP_Rohbau.kvf"));
+    EXPECT_TRUE(QFileInfo::exists(own));
+    EXPECT_EQ(again->Profile().ProfilName(), QStringLiteral("MSP Rohbau"));
+    EXPECT_EQ(Value(*again->GetActiveLayer()->GetRow(2)->GetFirstBar(), QStringLiteral("Vorgang")), QStringLiteral("Baugrube"));
+}
+
 // Saved as a database while a filter hides a group's row (with its members) and a member of a
 // group that shows: the hidden rows take no task, and every link read back from the file (by
 // mdbtools' reader) joins the activities it joined in the plan, its ends named by their tasks'

@@ -19,7 +19,9 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cmath>
+#include <map>
 #include <vector>
 
 namespace {
@@ -384,6 +386,65 @@ TEST(PrintingObjectTest, EveryPrintViewWritesItsRulerTexts)
         for (const QString &absent : c.Absent)
             EXPECT_FALSE(text.contains(absent)) << c.View << " has " << absent.toStdString();
     }
+}
+
+// Week labels never run into each other: on every page of a year printed month by month (each
+// slice starting on a month's first day, mid-week), the label of a month's first partial week
+// ends before the next week's label begins, read back from the PDF's word boxes.
+TEST(PrintingObjectTest, WeekLabelsOfAMonthsFirstPartialWeekKeepClearOfTheNext)
+{
+    struct Word {
+        double Left, Right;
+        QString Text;
+    };
+    const QRegularExpression wordPattern(
+        QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"[0-9.]+\">([^<]*)</word>"));
+    QTemporaryDir dir;
+    int labels = 0;
+    for (const int view : {int(pvDay), int(pvWeek)})
+        for (const int months : {1, 2, 3, 4, 6})
+            for (const double width : {297.0, 420.0}) {
+                PrintPlan plan(3);
+                plan.Printing.View = view;
+                plan.Printing.DruckVonDatum = Day(2025, 1, 1);
+                plan.Printing.DruckBisDatum = Day(2025, 12, 31);
+                plan.Printing.MonateProSeite = months;
+                TKX_PageWriter writer;
+                TKX_SheetFrame sheet;
+                sheet.Sheet = QSizeF(width, 210);
+                ASSERT_TRUE(plan.Printing.Run(writer, sheet));
+                const QString pdf = dir.filePath(QStringLiteral("weeks.pdf"));
+                ASSERT_EQ(WritePagesToPdf(writer, pdf, QStringLiteral("t"), 0, 0).Result, TKX_OutputResult::Done);
+                // The words of each line (by their top), left to right.
+                std::map<std::pair<QString, int>, std::vector<Word>> lines;
+                int page = 0;
+                const QString boxes = RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+                for (const QString &line : boxes.split(u'\n')) {
+                    if (line.contains(QStringLiteral("<page ")))
+                        ++page;
+                    const QRegularExpressionMatch m = wordPattern.match(line);
+                    if (m.hasMatch())
+                        lines[{QString::number(page), int(std::lround(m.captured(2).toDouble() * 10))}].push_back(
+                            {m.captured(1).toDouble(), m.captured(3).toDouble(), m.captured(4)});
+                }
+                for (auto &[where, words] : lines) {
+                    std::sort(words.begin(), words.end(), [](const Word &a, const Word &b) { return a.Left < b.Left; });
+                    double lastEnd = -1;
+                    QString last;
+                    for (size_t i = 0; i + 1 < words.size(); ++i) {
+                        if (words[i].Text != QLatin1String("KW"))
+                            continue;
+                        ++labels;
+                        EXPECT_LT(lastEnd, words[i].Left)
+                            << "view " << view << ", " << months << " months, " << width << " mm, page "
+                            << where.first.toStdString() << ": " << last.toStdString() << " runs into KW "
+                            << words[i + 1].Text.toStdString();
+                        lastEnd = words[i + 1].Right;
+                        last = QStringLiteral("KW ") + words[i + 1].Text;
+                    }
+                }
+            }
+    EXPECT_GT(labels, 250);
 }
 
 // A hatched bar prints its pattern as lines a fixed distance apart on the paper (the vertical

@@ -54,7 +54,8 @@ TEST_F(ProgramSettingsTest, MissingKeysTakeTheirDefaultsAndAreWrittenBackInMacro
     EXPECT_EQ(f.Data, ProgramPath(QStringLiteral("Data/")));
     EXPECT_EQ(f.SysData, ProgramPath(QStringLiteral("SysData/")));
     EXPECT_EQ(f.Report, ProgramPath(QStringLiteral("Report/")));
-    EXPECT_EQ(f.Recent, ProgramPath(QStringLiteral("Recent/")));
+    // The path favourites are the user's: in the user's local settings folder.
+    EXPECT_EQ(f.Recent, PathMacroFolder(QStringLiteral("%LOCALSET%")) + QStringLiteral("/korvina3/Recent/"));
     // No "Projekte" folder: the standard project folder becomes the temporary folder.
     EXPECT_EQ(f.StdProject, f.Temp);
     EXPECT_EQ(f.LocalSet, PathMacroFolder(QStringLiteral("%LOCALSET%")) + QStringLiteral("/korvina3/"));
@@ -90,7 +91,7 @@ TEST_F(ProgramSettingsTest, UnwritableFileOnlyClearsTheWritableFlag)
     EXPECT_TRUE(m_prompt.Log().empty());
 }
 
-TEST_F(ProgramSettingsTest, MissingSystemDataAndRecentFoldersBecomeTheProgramFolder)
+TEST_F(ProgramSettingsTest, AMissingSystemDataFolderBecomesTheProgramFolderARecentFolderTheUsers)
 {
     testsupport::UnprivilegedScope user({m_root});
     WriteSet(QStringLiteral("[Path]\r\nSysData=%APPL%\\Zu\\Sys\r\nRecent=%APPL%\\Zu\\Rec\r\n"));
@@ -102,7 +103,7 @@ TEST_F(ProgramSettingsTest, MissingSystemDataAndRecentFoldersBecomeTheProgramFol
     QFile::setPermissions(ProgramPath(QStringLiteral("Zu")),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     EXPECT_EQ(settings.Folders().SysData, m_program + QLatin1Char('/'));
-    EXPECT_EQ(settings.Folders().Recent, m_program + QLatin1Char('/'));
+    EXPECT_EQ(settings.Folders().Recent, settings.Folders().LocalSet);
 }
 
 TEST_F(ProgramSettingsTest, ContactAddressesHaveDefaults)

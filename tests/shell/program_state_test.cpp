@@ -7,7 +7,9 @@
 #include "platform/registry.h"
 #include "shell_fixture.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -42,7 +44,9 @@ TEST_F(ProgramStateTest, CreateReadsFoldersWritesTheStartLogAndOpensTheUserSetti
     EXPECT_EQ(state.CommandLine.PlanFile, QStringLiteral("plan.kvd"));
     EXPECT_FALSE(state.SysDataReadOnly);
     EXPECT_TRUE(state.ProjectDataPresent);
-    EXPECT_EQ(ReadTextFileLines(ProgramPath(QStringLiteral("SysData/StartInf.txt")))->size(), 2);
+    // The start log is the user's, in the user's local settings folder.
+    EXPECT_EQ(ReadTextFileLines(ProgramPath(QStringLiteral("Lokal/StartInf.txt"))).value_or(QStringList()).size(), 2);
+    EXPECT_FALSE(QFileInfo::exists(ProgramPath(QStringLiteral("SysData/StartInf.txt"))));
     EXPECT_EQ(state.UserSettings.FileName(), ProgramPath(QStringLiteral("Lokal/korvina3.INI")));
     EXPECT_TRUE(m_prompt.Log().empty());
 }
@@ -81,6 +85,48 @@ TEST_F(ProgramStateTest, UnwritableSystemDataFolderIsReadOnlyWithOneWarning)
     ASSERT_EQ(m_prompt.Log().size(), 1u);
     EXPECT_EQ(m_prompt.Log().front().kind, pkWarning);
     EXPECT_TRUE(m_prompt.Log().front().text.contains(ProgramPath(QStringLiteral("SysData/"))));
+}
+
+// An installed program whose folder its users cannot write: the program starts, tells once that
+// the system data cannot be changed, and keeps what the user's work leaves (start log, path
+// favourites, settings) in the user's own folders, also where the settings file names the former
+// shared Recent folder in the program's folder.
+TEST_F(ProgramStateTest, AReadOnlyProgramFolderKeepsTheUsersFilesInTheUsersFolders)
+{
+    for (const bool formerRecent : {false, true}) {
+        SCOPED_TRACE(formerRecent);
+        const QString home = m_root + (formerRecent ? QStringLiteral("/home2") : QStringLiteral("/home1"));
+        QDir().mkpath(home);
+        TKX_Registry().WriteString(QLatin1String(kRegShellFoldersKey), QLatin1String(kRegLocalSettingsValue), home);
+        QStringList settings{QStringLiteral("[Path]"), QStringLiteral("LocalSet=%LOCALSET%\\korvina3\\")};
+        if (formerRecent)
+            settings << QStringLiteral("Recent=%APPL%\\Recent");
+        ASSERT_TRUE(WriteTextFileLines(ProgramPath(QStringLiteral("korvina3.set")), settings));
+        const QStringList before = QDir(m_program).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        m_prompt.ClearLog();
+        {
+            testsupport::UnprivilegedScope user({m_root});
+            const auto readOnly = QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup |
+                                  QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
+            QFile::setPermissions(ProgramPath(QStringLiteral("SysData")), readOnly);
+            QFile::setPermissions(m_program, readOnly);
+            TKX_ProgramState state;
+            state.Create({});
+            EXPECT_TRUE(state.SysDataReadOnly);
+            EXPECT_EQ(state.Folders().LocalSet, home + QStringLiteral("/korvina3/"));
+            EXPECT_EQ(state.Folders().Recent, home + QStringLiteral("/korvina3/Recent/"));
+            EXPECT_TRUE(QFileInfo(state.Folders().Recent).isDir());
+            EXPECT_EQ(ReadTextFileLines(home + QStringLiteral("/korvina3/StartInf.txt")).value_or(QStringList()).size(), 2);
+            EXPECT_EQ(state.UserSettings.FileName(), home + QStringLiteral("/korvina3/korvina3.INI"));
+            const auto writable = readOnly | QFileDevice::WriteOwner;
+            QFile::setPermissions(m_program, writable);
+            QFile::setPermissions(ProgramPath(QStringLiteral("SysData")), writable);
+        }
+        // The one warning names the system data folder; nothing new stands in the program's folder.
+        ASSERT_EQ(m_prompt.Log().size(), 1u);
+        EXPECT_TRUE(m_prompt.Log().front().text.contains(ProgramPath(QStringLiteral("SysData/"))));
+        EXPECT_EQ(QDir(m_program).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+    }
 }
 
 TEST_F(ProgramStateTest, RegistryValuesArePublishedAndTheHandleClearedAtTheEnd)

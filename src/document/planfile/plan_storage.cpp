@@ -508,6 +508,15 @@ bool TKX_PlanStorage::WriteFile(const QString &fileName, bool withBackup, QStrin
     const bool version20 = d.FileVersion() == QLatin1String("2.0");
 
     const TKX_PlanSaveDisk &disk = d.SaveDisk();
+    // The new file takes the place of the old one with the old one's mode: a plan kept read-only
+    // (which only an administrator may write over) stays read-only.
+    // Only the stored bits count: the "user" flags tell what the running user may do, and an
+    // administrator may write any file.
+    const auto storedMode = [](const QString &file) {
+        return QFileInfo(file).permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
+    };
+    const std::optional<QFileDevice::Permissions> keptMode =
+        QFileInfo(fileName).isFile() ? std::optional(storedMode(fileName)) : std::nullopt;
     const std::unique_ptr<QSaveFile> out = disk.OpenPlan(fileName);
     if (!out->open(QIODevice::WriteOnly)) {
         // The plan is still written, for the room it needs.
@@ -559,6 +568,8 @@ bool TKX_PlanStorage::WriteFile(const QString &fileName, bool withBackup, QStrin
         m_backupMissing.clear();
         return false;
     }
+    if (keptMode && storedMode(fileName) != *keptMode)
+        QFile::setPermissions(fileName, *keptMode);
     if (!copy.isEmpty()) {
         QFile::remove(backup);
         if (!QFile::rename(copy, backup)) {

@@ -9,6 +9,7 @@
 #include "platform/mail_handoff.h"
 #include "platform/registry.h"
 #include "shell/program_state.h"
+#include "shell/ui/folder_browser.h"
 #include "shell/ui/frm_haupt.h"
 #include "shell/ui/frm_plan.h"
 #include "shell/ui/plan_window_commands.h"
@@ -19,6 +20,8 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPainter>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -102,6 +105,7 @@ TfrmDiagnose::TfrmDiagnose(const TKX_DiagnosisSetup &setup, QWidget *parent) : Q
     m_registry->setObjectName(QStringLiteral("dbtlRegistry"));
     m_registry->setHeaderLabels({QStringLiteral("Schlüssel"), QStringLiteral("Wert")});
     m_pages->addTab(m_registry, QStringLiteral("Registry Einträge"));
+    m_pages->addTab(BuildAdministrationPage(), QStringLiteral("Administration"));
     m_folders = new QTreeWidget(this);
     m_folders->setObjectName(QStringLiteral("dbtlFolders"));
     m_folders->setRootIsDecorated(false);
@@ -124,10 +128,80 @@ TfrmDiagnose::TfrmDiagnose(const TKX_DiagnosisSetup &setup, QWidget *parent) : Q
         reject();
     });
     LoadDiagnosis();
+    m_pages->setCurrentIndex(0);
+}
+
+QWidget *TfrmDiagnose::BuildAdministrationPage()
+{
+    auto *page = new QWidget(this);
+    page->setObjectName(QStringLiteral("tsAdministration"));
+    auto *layout = new QVBoxLayout(page);
+    auto *caption = new QLabel(QStringLiteral("Local Settings Pfad in Registry eintragen"), page);
+    QFont bold = caption->font();
+    bold.setBold(true);
+    caption->setFont(bold);
+    layout->addWidget(caption);
+    auto *text = new QLabel(QStringLiteral("Bei Win9x oder WinNT4.0 Betriebssystemen befindet sich in der Registry kein "
+                                           "Eintrag in welchem Verzeichnis lokale Einstellungen gespeichert werden "
+                                           "sollen. Sie können hier diesen Eintrag in der Registry erzeugen."),
+                            page);
+    text->setWordWrap(true);
+    layout->addWidget(text);
+    auto *row = new QHBoxLayout;
+    const auto picture = [page](const char *name, const QColor &color) {
+        QPixmap pixmap(24, 24);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(color.darker(150));
+        painter.setBrush(color);
+        painter.drawEllipse(QRectF(2, 2, 20, 20));
+        painter.end();
+        auto *label = new QLabel(page);
+        label->setObjectName(QLatin1String(name));
+        label->setPixmap(pixmap);
+        return label;
+    };
+    m_red = picture("imgRed", QColor(0xE0, 0x20, 0x20));
+    m_green = picture("imgGreen", QColor(0x20, 0xB0, 0x20));
+    row->addWidget(m_red);
+    row->addWidget(m_green);
+    m_setLocalSet = new QPushButton(QStringLiteral("Pfad einstellen"), page);
+    m_setLocalSet->setObjectName(QStringLiteral("btnSetLocalSetPath"));
+    row->addWidget(m_setLocalSet);
+    row->addStretch();
+    layout->addLayout(row);
+    layout->addStretch();
+    connect(m_setLocalSet, &QPushButton::clicked, this, &TfrmDiagnose::SetLocalSetPath);
+    return page;
+}
+
+void TfrmDiagnose::SetLocalSetPath()
+{
+    TkxPathDialog dialog;
+    dialog.SetSelectedItem(m_localSetFolder);
+    if (!dialog.Execute(this))
+        return;
+    if (!m_localSetMissing &&
+        CurrentPrompt().Ask(pkConfirmation,
+                            QStringLiteral("Bitte beachten Sie, daß in diesem Pfad auch andere Anwendungen Ihre "
+                                           "Einstellungen abspeichern. Wenn SIe diesen Pfad ändern, dann können diese "
+                                           "Anwendungen möglicherweise die entsprechenden Einstellungen nicht mehr "
+                                           "laden. Wollen Sie den Pfad sicher ändern?"),
+                            pbYes | pbNo, prNo) != prYes)
+        return;
+    WriteLocalSettingsEntry(dialog.SelectedItem());
+    LoadDiagnosis();
 }
 
 void TfrmDiagnose::LoadDiagnosis()
 {
+    // Without the registry's "Local Settings" entry the local settings fall back to a folder of
+    // the program's choosing: red until the entry is written.
+    m_localSetFolder = PathMacroFolder(QStringLiteral("%LOCALSET%"));
+    m_localSetMissing = LocalSettingsEntry().isEmpty();
+    m_red->setVisible(m_localSetMissing);
+    m_green->setVisible(!m_localSetMissing);
     m_ini->setPlainText(QFileInfo::exists(m_setup.UserSettingsFile) ? FileText(m_setup.UserSettingsFile) : QString());
     LoadInstallHistory();
     LoadRegistryDump();
@@ -147,7 +221,6 @@ void TfrmDiagnose::LoadDiagnosis()
     } else if (setPage >= 0) {
         m_pages->removeTab(setPage);
     }
-    m_pages->setCurrentIndex(0);
 }
 
 void TfrmDiagnose::LoadInstallHistory()

@@ -20,7 +20,8 @@ struct TKX_DiagnosisSetup {
 };
 
 // The diagnosis for the support staff: the settings files, the install history, the program's
-// entries of its own registry store, the system folders, and the report mailed as a whole.
+// entries of its own registry store, the local-settings entry (which can be set here), the system
+// folders, and the report mailed as a whole.
 class TfrmDiagnose : public QDialog
 {
     Q_OBJECT
@@ -42,6 +43,14 @@ public:
     QTableWidget *History() const { return m_history; }
     QTreeWidget *Registry() const { return m_registry; }
     QTreeWidget *Folders() const { return m_folders; }
+    QLabel *RedPicture() const { return m_red; }
+    QLabel *GreenPicture() const { return m_green; }
+    QPushButton *SetLocalSetButton() const { return m_setLocalSet; }
+    // Whether the registry lacks the "Local Settings" entry (shown red).
+    bool LocalSetMissing() const { return m_localSetMissing; }
+    // "Pfad einstellen": lets the user choose the local-settings folder and writes it into the
+    // registry; a present entry is changed only after the user confirms.
+    void SetLocalSetPath();
     QPushButton *MailButton() const { return m_mail; }
     QPushButton *CloseButton() const { return m_close; }
     const QStringList &ReportLines() const { return m_report; }
@@ -52,6 +61,7 @@ private:
     void LoadInstallHistory();
     void LoadRegistryDump();
     void LoadSystemFolders();
+    QWidget *BuildAdministrationPage();
 
     TKX_DiagnosisSetup m_setup;
     QStringList m_report;
@@ -61,6 +71,11 @@ private:
     QTableWidget *m_history = nullptr;
     QTreeWidget *m_registry = nullptr;
     QTreeWidget *m_folders = nullptr;
+    QLabel *m_red = nullptr;
+    QLabel *m_green = nullptr;
+    QPushButton *m_setLocalSet = nullptr;
+    bool m_localSetMissing = false;
+    QString m_localSetFolder;
     QPushButton *m_mail = nullptr;
     QPushButton *m_close = nullptr;
 };

@@ -218,17 +218,18 @@ TfrmPlan *TfrmHaupt::ImportCrewPlan(const QString &fileName)
 
 TfrmPlan *TfrmHaupt::OpenPlan(const QString &fileName, const TKX_PlanHeader *header)
 {
-    // A new plan whose model is a scheduling database is read from one of its projects, as
-    // opening the database makes a plan; it is never read as a plan file.
+    // A header that names a scheduling database as its file opens that database, in the window
+    // named after it. A new plan whose model is a database is a new plan like any other, with a
+    // window and a name of its own; its window reads it from one of the model's projects.
     if (fileName.isEmpty() && header) {
-        for (const QString &model : {header->TemplateFile, header->FileName()}) {
-            const QFileInfo info(model);
-            if (info.suffix().compare(QLatin1String("mdb"), Qt::CaseInsensitive) == 0 && info.isFile()) {
-                TKX_PlanHeader fromDatabase;
-                fromDatabase.GetPropFrom(*header);
-                fromDatabase.SetFileName(info.absoluteFilePath());
-                return OpenPlan(info.absoluteFilePath(), &fromDatabase);
-            }
+        const QFileInfo info(header->FileName());
+        const bool model = !header->TemplateFile.isEmpty() &&
+                           QFileInfo(header->TemplateFile).absoluteFilePath() == info.absoluteFilePath();
+        if (!model && info.suffix().compare(QLatin1String("mdb"), Qt::CaseInsensitive) == 0 && info.isFile()) {
+            TKX_PlanHeader fromDatabase;
+            fromDatabase.GetPropFrom(*header);
+            fromDatabase.SetFileName(info.absoluteFilePath());
+            return OpenPlan(info.absoluteFilePath(), &fromDatabase);
         }
     }
     m_opening = true;
@@ -280,6 +281,9 @@ TfrmPlan *TfrmHaupt::OpenPlan(const QString &fileName, const TKX_PlanHeader *hea
                 created->BarDocument().RebuildGrid();
                 created->Chart().Zoom().ZoomDays();
                 // The model's dates moved to the new frame: the view follows them.
+                created->ShowFirstActivity();
+            } else if (!created->DatabaseSource().isEmpty()) {
+                // The frame runs months ahead of a database's first task: the view starts at it.
                 created->ShowFirstActivity();
             }
             // A plan read from its file is one to come back to from now on, not only once

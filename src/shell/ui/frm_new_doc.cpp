@@ -29,6 +29,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -172,6 +173,7 @@ void TfrmNewDoc::BuildForm()
     m_template->setObjectName(QStringLiteral("bedVorlage"));
     m_template->setReadOnly(true);
     m_templateButton = new QToolButton(templateBox);
+    m_templateButton->setObjectName(QStringLiteral("bedVorlageButton"));
     m_templateButton->setText(QStringLiteral("..."));
     templateLayout->addWidget(m_template, 1);
     templateLayout->addWidget(m_templateButton);
@@ -196,6 +198,8 @@ void TfrmNewDoc::BuildForm()
         edit->setDecimals(3);
         edit->setRange(-9999999.999, 9999999.999);
         edit->setSingleStep(0.1);
+        // The route reads as the printed time-space page writes it: "km 12,500".
+        edit->setLocale(QLocale(QLocale::German, QLocale::Germany));
         return edit;
     };
     m_wayStart = spin("sedWayStart");
@@ -230,6 +234,7 @@ void TfrmNewDoc::BuildForm()
     connect(m_measurement, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (!m_fillingRoute && index >= 0)
             m_route.Measurement = index;
+        ShowRouteUnit();
     });
     // The period is checked whenever the user moves on to another field.
     for (QWidget *w : std::initializer_list<QWidget *>{m_title, m_profile, m_calendar, m_settingFile, m_leader, m_active})
@@ -475,6 +480,14 @@ void TfrmNewDoc::RefillRoute()
     m_way->setValue(m_route.Way);
     m_measurement->setCurrentIndex(m_route.Measurement);
     m_fillingRoute = false;
+    ShowRouteUnit();
+}
+
+void TfrmNewDoc::ShowRouteUnit()
+{
+    const QString unit = TKX_TimeSpaceItem::MeasurementText(m_measurement->currentIndex());
+    for (QDoubleSpinBox *edit : {m_wayStart, m_wayEnd, m_way})
+        edit->setPrefix(unit.isEmpty() ? QString() : unit + QLatin1Char(' '));
 }
 
 // Start and end fix the length; a new length moves the end.
@@ -513,6 +526,15 @@ void TfrmNewDoc::ChooseTemplateFile()
 
 bool TfrmNewDoc::TakeTemplate(const QString &fileName)
 {
+    // A scheduling database has no plan header: it is the model as it stands, and the new plan
+    // is read from one of its projects when its window opens (as from a template that names it).
+    if (QFileInfo(fileName).suffix().compare(QLatin1String("mdb"), Qt::CaseInsensitive) == 0) {
+        if (!QFileInfo(fileName).isFile())
+            return false;
+        m_header.TemplateFile = QFileInfo(fileName).absoluteFilePath();
+        m_template->setText(m_header.TemplateFile);
+        return true;
+    }
     TKX_PlanHeader model;
     model.SetFileName(fileName);
     if (model.ReadHeader() == -1)

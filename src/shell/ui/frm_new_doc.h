@@ -64,7 +64,7 @@ public:
     bool CheckDateOrder();
     // Takes title, profile, settings file, leader, comment, active flag and the path from a
     // model plan, keeping the calendar and period chosen; false (nothing changes) when the file
-    // holds no plan header.
+    // holds no plan header. A scheduling database (*.mdb) is taken as the model as it stands.
     bool TakeTemplate(const QString &fileName);
 
     const Route &RouteData() const { return m_route; }
@@ -104,6 +104,8 @@ private:
     void StartDateEdited();
     void EndDateEdited();
     void RefillRoute();
+    // The route fields name the chosen unit before their numbers.
+    void ShowRouteUnit();
     void WayPointLeft(const QDoubleSpinBox *edit, double Route::*point);
     void WayChanged();
     void ChooseTemplateFile();

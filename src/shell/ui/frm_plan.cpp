@@ -184,7 +184,7 @@ TfrmPlan::TfrmPlan(TKX_PlanWindowHost &host, const TKX_PlanHeader *header, const
         // Like every plan's side files, the settings file is taken from the system data folder.
         LoadPlanSettingFile(m_header->SettingFile().isEmpty() ? QString() : SysDataFile(m_header->SettingFile()));
         const QString ext = QFileInfo(m_header->FileName()).suffix().toUpper();
-        if (ext == QLatin1String("MDB")) {
+        if (!DatabaseSource().isEmpty()) {
             if (!ImportDatabaseFile())
                 m_loadResult = lrUnknownFormat;
             m_document->EnableUndo();

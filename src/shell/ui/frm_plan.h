@@ -52,6 +52,10 @@ public:
     TKX_PlanHeader &PlanHeader() const { return *m_header; }
     TKX_BarCalendar &Chart() const { return *bcalPlan; }
     TKX_AdvStringGrid &Table() const { return *agrPlan; }
+    // The scheduling database the new plan is read from: the header's file when it is one (the
+    // database was opened), else its model when that is one (a new plan from a database model);
+    // empty for any other plan.
+    QString DatabaseSource() const;
     // The time-space diagram below table and chart (shown for time-space plans only).
     TKX_TimeSpaceCalendar &TimeSpaceDiagram() const { return *tscPlan; }
     TKX_AppSettings &SettingProfile() const { return *m_settings; }
@@ -182,6 +186,7 @@ private:
     // Reads a project of the scheduling database the header names; false when nothing was read
     // (cancelled in the project choice, or no database of projects).
     bool ImportDatabaseFile();
+
     void AlignTableToChart();
     bool SameCalendar() const;
     void ShowCalendarField();

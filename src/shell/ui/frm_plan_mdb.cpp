@@ -11,6 +11,7 @@
 #include "views/ui/bar_calendar.h"
 
 #include <QApplication>
+#include <QFileInfo>
 
 TKX_IEBarDocument &TfrmPlan::Exchange()
 {
@@ -25,6 +26,18 @@ TKX_IEBarDocument &TfrmPlan::Exchange()
     }
     m_exchange->BarDocument = m_document.get();
     return *m_exchange;
+}
+
+QString TfrmPlan::DatabaseSource() const
+{
+    const auto isDatabase = [](const QString &file) {
+        return QFileInfo(file).suffix().compare(QLatin1String("mdb"), Qt::CaseInsensitive) == 0;
+    };
+    if (isDatabase(m_header->FileName()))
+        return m_header->FileName();
+    if (isDatabase(m_header->TemplateFile) && QFileInfo(m_header->TemplateFile).isFile())
+        return m_header->TemplateFile;
+    return QString();
 }
 
 bool TfrmPlan::ImportDatabaseFile()
@@ -43,7 +56,7 @@ bool TfrmPlan::ImportDatabaseFile()
         }
         MDBProjectsChoice(this, id, projects);
     };
-    exchange.ImportFromFile(m_header->FileName());
+    exchange.ImportFromFile(DatabaseSource());
     m_host.SetProgress(0);
     const TKX_IEBarDocument::TKX_MDBImportOutcome outcome = exchange.LastMDBImport();
     if (outcome == TKX_IEBarDocument::miCancelled || outcome == TKX_IEBarDocument::miRefused)

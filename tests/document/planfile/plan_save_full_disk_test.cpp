@@ -1,5 +1,6 @@
 #include "../support/link_test_fixture.h"
 #include "common/test_support.h"
+#include "common/unprivileged_scope.h"
 #include "document/planfile/plan_file_reader.h"
 #include "document/planfile/plan_writer_test_access.h"
 #include "document/planfile/plan_save_disk.h"
@@ -11,6 +12,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QTemporaryDir>
+
+#include <unistd.h>
 
 // A disk that holds only so many more bytes: every write beyond them fails as a full disk does
 // (the system's text is lost on the way, as it often is).
@@ -150,4 +153,83 @@ TEST_F(PlanSaveFullDiskTest, EachDocumentSavesOnItsOwnDisk)
     EXPECT_EQ(m_document.SaveToFile(Path("Erster.kvd")), TKX_SaveResult::Failed);
     EXPECT_FALSE(QFileInfo::exists(Path("Erster.kvd")));
     EXPECT_EQ(m_prompt.Log().size(), 1u);
+}
+
+namespace
+{
+
+// What a save over an existing file leaves: the file's mode, or the real reason it could not be.
+class PlanSaveModeTest : public PlanSaveFullDiskTest
+{
+protected:
+    // The file's stored mode bits (the "user" flags tell what the running user may do).
+    static QFileDevice::Permissions Mode(const QString &path)
+    {
+        return QFileInfo(path).permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
+    }
+};
+
+} // namespace
+
+// A plan file kept read-only (mode 444) is written over only by an administrator, and stays
+// read-only then; anyone else is refused with the reason, and the old file stays as it was.
+TEST_F(PlanSaveModeTest, ASaveOverAReadOnlyPlanKeepsItsModeOrIsRefused)
+{
+    const auto readOnly = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+    const auto writeReadOnly = [&](const QString &path) {
+        ASSERT_TRUE(testsupport::writeFileBytes(path, "alter Stand"));
+        ASSERT_TRUE(QFile::setPermissions(path, readOnly));
+        m_document.DocumentChanged();
+        m_prompt.ClearLog();
+    };
+    if (::geteuid() == 0) {
+        const QString path = Path("Rohbau.kvd");
+        writeReadOnly(path);
+        EXPECT_EQ(m_document.SaveToFile(path), TKX_SaveResult::Saved);
+        EXPECT_EQ(testsupport::readFileBytes(path), PlanBytes());
+        EXPECT_TRUE(m_prompt.Log().empty());
+        EXPECT_EQ(Mode(path), readOnly);
+    }
+    const QString path = Path("Dach.kvd");
+    writeReadOnly(path);
+    const testsupport::UnprivilegedScope user({m_dir.path()});
+    EXPECT_EQ(m_document.SaveToFile(path), TKX_SaveResult::Failed);
+    EXPECT_EQ(testsupport::readFileBytes(path), QByteArray("alter Stand"));
+    ASSERT_EQ(m_prompt.Log().size(), 1u);
+    EXPECT_EQ(m_prompt.Log()[0].text.toStdString(),
+              QString::fromUtf8("Fehler beim Speichern der Datei %1 !\r\nDie Datei %1 ist schreibgeschützt.").arg(path).toStdString());
+    EXPECT_EQ(Mode(path), readOnly);
+}
+
+// A plan file whose mode lets its group read it keeps that, and one kept from others stays so.
+TEST_F(PlanSaveModeTest, ASaveKeepsTheModeOfTheFileItReplaces)
+{
+    const QString path = Path("Rohbau.kvd");
+    const QFileDevice::Permissions modes[] = {
+        QFile::ReadOwner | QFile::WriteOwner,
+        QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup,
+    };
+    for (const QFileDevice::Permissions mode : modes) {
+        ASSERT_TRUE(testsupport::writeFileBytes(path, "alter Stand"));
+        ASSERT_TRUE(QFile::setPermissions(path, mode));
+        m_document.DocumentChanged();
+        EXPECT_EQ(m_document.SaveToFile(path), TKX_SaveResult::Saved);
+        EXPECT_EQ(Mode(path), mode) << int(mode);
+    }
+}
+
+// A name longer than the system allows is named as the reason; nothing is left in the folder.
+TEST_F(PlanSaveModeTest, ATooLongFileNameIsTheReasonGiven)
+{
+    const QString path = m_dir.filePath(QString(296, u'a') + QStringLiteral(".kvd"));
+    m_document.DocumentChanged();
+    m_prompt.ClearLog();
+    EXPECT_EQ(m_document.SaveToFile(path), TKX_SaveResult::Failed);
+    ASSERT_EQ(m_prompt.Log().size(), 1u);
+    EXPECT_EQ(m_prompt.Log()[0].kind, pkWarning);
+    EXPECT_EQ(m_prompt.Log()[0].text,
+              QString::fromUtf8("Fehler beim Speichern der Datei %1 !\r\nDer Dateiname %1 ist zu lang: ein Dateiname "
+                                "darf höchstens 255 Byte lang sein.")
+                  .arg(path));
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), QStringList());
 }

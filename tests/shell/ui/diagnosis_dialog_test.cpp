@@ -4,10 +4,15 @@
 
 #include "dialog_test_support.h"
 #include "foundation/date_helpers.h"
+#include "foundation/path_macros.h"
 #include "platform/registry.h"
+#include "shell/ui/folder_browser.h"
 #include "shell/ui/frm_diagnosis.h"
 
 #include <QAction>
+#include <QDir>
+#include <QLabel>
+#include <QTest>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -61,7 +66,7 @@ TEST_F(DiagnosisDialogTest, ListsTheFilesHistoryRegistryAndFoldersAndBuildsTheRe
             tabs << dialog.Pages()->tabText(i);
         EXPECT_EQ(tabs, QStringList({QStringLiteral("INI-Datei"), QStringLiteral("SET-Datei"),
                                      QStringLiteral("Installationshistorie"), QStringLiteral("Registry Einträge"),
-                                     QStringLiteral("Systemordner")}));
+                                     QStringLiteral("Administration"), QStringLiteral("Systemordner")}));
         EXPECT_TRUE(dialog.IniText()->toPlainText().contains(QStringLiteral("Kalender=D_BW.CAL")));
         EXPECT_TRUE(dialog.SetText()->toPlainText().contains(QStringLiteral("[Path]")));
         EXPECT_TRUE(dialog.SetText()->toPlainText().contains(QStringLiteral("----------------------------\n%APPL%=")));
@@ -89,6 +94,68 @@ TEST_F(DiagnosisDialogTest, ListsTheFilesHistoryRegistryAndFoldersAndBuildsTheRe
     EXPECT_TRUE(report.startsWith(QStringLiteral("[System]\r\nCount=2")));
     EXPECT_TRUE(report.contains(QStringLiteral("\r\n\n\n\r\nRegistry\r\n--------\r\n")));
     EXPECT_TRUE(report.contains(QStringLiteral("Systemordner")));
+}
+
+// The Administration page shows red while the registry has no "Local Settings" entry (the local
+// settings then live where the program chose); "Pfad einstellen" writes the chosen folder without
+// asking, and the page turns green. A present entry is changed only after the user confirms.
+TEST_F(DiagnosisDialogTest, TheAdministrationPageWritesTheLocalSettingsEntry)
+{
+    Start();
+    {
+        TKX_Registry registry;
+        registry.DeleteValue(QLatin1String(kRegShellFoldersKey), QLatin1String(kRegLocalSettingsValue));
+    }
+    const QString fallback = PathMacroFolder(QStringLiteral("%LOCALSET%"));
+    const QString first = m_dir.filePath(QStringLiteral("lokal"));
+    const QString second = m_dir.filePath(QStringLiteral("anders"));
+    QDir().mkpath(first);
+    QDir().mkpath(second);
+    const TkxPathDialog::Asker saved = TkxPathDialog::Ask();
+    QStringList starts;
+    QString answer;
+    TkxPathDialog::Ask() = [&](QWidget *, const QString &, const QString &start) -> std::optional<QString> {
+        starts << start;
+        return answer;
+    };
+    OnNextDialog<TfrmDiagnose>([&](TfrmDiagnose &dialog) {
+        QWidget *page = dialog.findChild<QWidget *>(QStringLiteral("tsAdministration"));
+        ASSERT_NE(page, nullptr);
+        dialog.Pages()->setCurrentWidget(page);
+        EXPECT_TRUE(dialog.LocalSetMissing());
+        EXPECT_TRUE(dialog.RedPicture()->isVisible());
+        EXPECT_FALSE(dialog.GreenPicture()->isVisible());
+        SaveScreenshot(dialog, QStringLiteral("diagnosis-administration"));
+
+        // Missing: written without a question.
+        m_prompt.ClearLog();
+        answer = first;
+        QTest::mouseClick(dialog.SetLocalSetButton(), Qt::LeftButton);
+        EXPECT_TRUE(m_prompt.Log().empty());
+        EXPECT_EQ(LocalSettingsEntry(), first);
+        EXPECT_EQ(PathMacroFolder(QStringLiteral("%LOCALSET%")), first);
+        EXPECT_FALSE(dialog.LocalSetMissing());
+        EXPECT_FALSE(dialog.RedPicture()->isVisible());
+        EXPECT_TRUE(dialog.GreenPicture()->isVisible());
+        EXPECT_EQ(dialog.Pages()->currentWidget(), page);
+
+        // Present: the user is asked; No keeps the entry, Yes changes it.
+        answer = second;
+        m_prompt.Queue(prNo);
+        QTest::mouseClick(dialog.SetLocalSetButton(), Qt::LeftButton);
+        ASSERT_EQ(m_prompt.Log().size(), 1u);
+        EXPECT_EQ(m_prompt.Log()[0].kind, pkConfirmation);
+        EXPECT_TRUE(m_prompt.Log()[0].text.startsWith(QStringLiteral("Bitte beachten Sie, daß in diesem Pfad")));
+        EXPECT_EQ(LocalSettingsEntry(), first);
+        m_prompt.Queue(prYes);
+        QTest::mouseClick(dialog.SetLocalSetButton(), Qt::LeftButton);
+        EXPECT_EQ(LocalSettingsEntry(), second);
+        dialog.CloseButton()->click();
+    });
+    m_window->findChild<QAction *>(QStringLiteral("acHelpDiagnose"))->trigger();
+    TkxPathDialog::Ask() = saved;
+    // The folder dialog starts at the local-settings folder in force.
+    EXPECT_EQ(starts, QStringList({fallback, first, first}));
 }
 
 TEST_F(DiagnosisDialogTest, AMailThatCannotBeHandedOffIsReported)

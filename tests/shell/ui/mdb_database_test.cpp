@@ -1,6 +1,7 @@
 #include "dialog_test_support.h"
 #include "plan_window_fixture.h"
 
+#include "calendar/day_list.h"
 #include "document/bars/calendar_field.h"
 #include "document/bars/calendar_field_list.h"
 #include "document/plan/calendar_row.h"
@@ -11,16 +12,23 @@
 #include "common/test_support.h"
 #include "platform/jet_database.h"
 #include "shell/ui/frm_mdb_projects.h"
+#include "shell/ui/frm_new_doc.h"
+#include "shell/ui/program_start.h"
 #include "shell/kvt_file.h"
 #include "shell/ui/frm_start_assistent.h"
+#include "foundation/ui/flicker_free_paint_box.h"
+#include "views/ui/adv_string_grid.h"
+#include "views/ui/bar_calendar.h"
 
 #include <QAction>
+#include <QFileDialog>
 #include <QInputDialog>
 #include <QListWidget>
 #include <QLabel>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QToolButton>
 #include <QTreeWidget>
 
 namespace
@@ -433,8 +441,94 @@ TEST_F(MdbDatabaseTest, ATemplateWithADatabaseModelMakesThePlanFromItsProject)
         ASSERT_NE(made, &plan);
         EXPECT_EQ(PlanRows(made->BarDocument()), rows);
         EXPECT_EQ(made->BarDocument().Profile().ProfilName(), QStringLiteral("MSP Rohbau Haus B"));
-        EXPECT_EQ(QFileInfo(made->BarDocument().FileName()).suffix().toLower(), QStringLiteral("mdb"));
+        // A new plan of its own: not the database, which stays the model.
+        EXPECT_NE(QFileInfo(made->BarDocument().FileName()).absoluteFilePath(), QFileInfo(DatabasePath()).absoluteFilePath());
         qobject_cast<QMdiSubWindow *>(made->parentWidget())->close();
+        Settle();
+    }
+}
+
+// Datei > Neu with a database chosen as the model ("Vorlage Plandatei", *.mdb) makes the plan from
+// the database's project as the start assistant does; a second new plan from the same model gets
+// a window and a name of its own, and neither is named after the database.
+TEST_F(MdbDatabaseTest, TheNewPlanDialogMakesAPlanFromADatabaseModelEachTime)
+{
+    TfrmPlan &plan = OpenExamplePlan();
+    TfrmHaupt &main = *m_window;
+    const QStringList rows = PlanRows(plan.BarDocument());
+    ASSERT_GT(rows.size(), 20);
+    SaveAsDatabase(main, DatabasePath());
+    ASSERT_TRUE(QFileInfo::exists(DatabasePath()));
+    // The program's own new-plan dialog, the rest of the scripted roads kept.
+    const TKX_PlanDialogs scripted = main.PlanDialogs;
+    InstallPlanDialogs(main);
+    const auto newPlan = main.PlanDialogs.NewPlan;
+    main.PlanDialogs = scripted;
+    main.PlanDialogs.NewPlan = newPlan;
+
+    QStringList names;
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        QString shown;
+        OnNextDialog<TfrmNewDoc>([this, &shown](TfrmNewDoc &dialog) {
+            OnNextDialog<QFileDialog>([this](QFileDialog &files) {
+                files.selectFile(DatabasePath());
+                static_cast<QDialog &>(files).accept();
+            });
+            QToolButton *browse = dialog.findChild<QToolButton *>(QStringLiteral("bedVorlageButton"));
+            ASSERT_NE(browse, nullptr);
+            browse->click();
+            shown = dialog.TemplateEdit()->text();
+            QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
+        });
+        const int windows = WindowCount();
+        main.findChild<QAction *>(QStringLiteral("acFileNew"))->trigger();
+        Settle();
+        EXPECT_EQ(QFileInfo(shown).absoluteFilePath(), QFileInfo(DatabasePath()).absoluteFilePath());
+        ASSERT_EQ(WindowCount(), windows + 1);
+        TfrmPlan *made = main.CurrentPlanForm();
+        ASSERT_NE(made, nullptr);
+        ASSERT_NE(made, &plan);
+        EXPECT_EQ(PlanRows(made->BarDocument()), rows);
+        EXPECT_EQ(made->BarDocument().Profile().ProfilName(), QStringLiteral("MSP rohbau-lindenstrasse"));
+        EXPECT_NE(QFileInfo(made->BarDocument().FileName()).absoluteFilePath(),
+                  QFileInfo(DatabasePath()).absoluteFilePath());
+        names << made->BarDocument().FileName();
+    }
+    ASSERT_EQ(names.size(), 2);
+    EXPECT_NE(names[0], names[1]);
+}
+
+// A database opened (the first time, when the import makes its project's profile, and again) shows
+// the chart with the first bar in view rather than the frame's start, four months before it.
+TEST_F(MdbDatabaseTest, AFirstOpenedDatabaseShowsTheNamesAndTheBars)
+{
+    TfrmPlan &plan = OpenExamplePlan();
+    TfrmHaupt &main = *m_window;
+    const QStringList rows = PlanRows(plan.BarDocument());
+    SaveAsDatabase(main, DatabasePath());
+    ASSERT_TRUE(QFileInfo::exists(DatabasePath()));
+    qobject_cast<QMdiSubWindow *>(plan.parentWidget())->close();
+    Settle();
+
+    for (int opening = 1; opening <= 2; ++opening) {
+        SCOPED_TRACE(opening);
+        // The first opening makes the project's profile; the second finds it.
+        EXPECT_EQ(QFileInfo::exists(ProgramPath(QStringLiteral("SysData/MSP_rohbau-lindenstrasse.kvf"))), opening == 2);
+        main.OpenDocumentFile(DatabasePath());
+        Settle();
+        TfrmPlan *opened = main.CurrentPlanForm();
+        ASSERT_NE(opened, nullptr);
+        EXPECT_EQ(PlanRows(opened->BarDocument()), rows);
+        const TKX_CalendarLayer &layer = *opened->BarDocument().GetActiveLayer();
+        // The first bar stands in the chart's view.
+        const TKX_BarNode *earliest = layer.Bars().GetEarliestBar();
+        ASSERT_NE(earliest, nullptr);
+        const int left = opened->BarDocument().DayList()->DateToPixel(false, earliest->StartDate);
+        const int scroll = opened->Chart().HorizontalScrollPosition();
+        EXPECT_GE(left, scroll);
+        EXPECT_LT(left, scroll + opened->Chart().PaintBox()->width());
+        qobject_cast<QMdiSubWindow *>(opened->parentWidget())->close();
         Settle();
     }
 }

@@ -211,6 +211,56 @@ TEST_F(NewDocDialogTest, ProfileTypesDecideFieldsAndTheRoutePage)
     EXPECT_EQ(route.Measurement(), 1);
 }
 
+// The route reads as the printed time-space page writes it: the unit, then the number with a
+// decimal comma ("km 0,000"), in every unit.
+TEST_F(NewDocDialogTest, TheRouteReadsAsThePagePrintsIt)
+{
+    auto dialog = Open();
+    const int index = dialog->ProfileBox()->findData(m_folders.SysData + QStringLiteral("ZEITWEGE.KVF"), Qt::UserRole,
+                                                     Qt::MatchFixedString);
+    ASSERT_GE(index, 0);
+    dialog->ProfileBox()->setCurrentIndex(index);
+    ASSERT_TRUE(dialog->RoutePageVisible());
+    EXPECT_EQ(dialog->WayStartEdit()->text(), QStringLiteral("km 0,000"));
+    dialog->WayStartEdit()->setFocus();
+    dialog->WayStartEdit()->selectAll();
+    QTest::keyClicks(dialog->WayStartEdit(), QStringLiteral("12,5"));
+    dialog->MeasurementBox()->setFocus();
+    dialog->WayEdit()->setValue(5.75);
+    EXPECT_DOUBLE_EQ(dialog->RouteData().WayStart, 12.5);
+    EXPECT_DOUBLE_EQ(dialog->RouteData().WayEnd, 18.25);
+    struct Case {
+        int Unit;
+        const char *Start, *End, *Way;
+    };
+    const Case cases[] = {{0, "km 12,500", "km 18,250", "km 5,750"},
+                          {1, "m 12,500", "m 18,250", "m 5,750"},
+                          {2, "Ml 12,500", "Ml 18,250", "Ml 5,750"},
+                          {3, "ft 12,500", "ft 18,250", "ft 5,750"}};
+    for (const Case &c : cases) {
+        dialog->MeasurementBox()->setCurrentIndex(c.Unit);
+        EXPECT_EQ(dialog->WayStartEdit()->text(), QString::fromUtf8(c.Start)) << c.Unit;
+        EXPECT_EQ(dialog->WayEndEdit()->text(), QString::fromUtf8(c.End)) << c.Unit;
+        EXPECT_EQ(dialog->WayEdit()->text(), QString::fromUtf8(c.Way)) << c.Unit;
+    }
+}
+
+// A scheduling database chosen as model plan stands in the field as it is (it has no plan
+// header to read); a file that is not there changes nothing.
+TEST_F(NewDocDialogTest, ADatabaseModelIsTakenAsItStands)
+{
+    const QString database = m_dir.filePath(QStringLiteral("Rohbau.mdb"));
+    ASSERT_TRUE(testsupport::writeFileBytes(database, QByteArray(4096, '\0')));
+    auto dialog = Open();
+    EXPECT_FALSE(dialog->TakeTemplate(m_dir.filePath(QStringLiteral("fehlt.mdb"))));
+    EXPECT_TRUE(dialog->TemplateEdit()->text().isEmpty());
+    ASSERT_TRUE(dialog->TakeTemplate(database));
+    EXPECT_EQ(dialog->TemplateEdit()->text(), database);
+    QTest::mouseClick(dialog->OkButton(), Qt::LeftButton);
+    EXPECT_EQ(dialog->result(), TfrmNewDoc::mrOk);
+    EXPECT_EQ(dialog->PlanHeader().TemplateFile, database);
+}
+
 TEST_F(NewDocDialogTest, ModelPlanSuppliesItsHeaderButKeepsCalendarAndPeriod)
 {
     m_document.Title = QStringLiteral("Vorlage Hochbau");

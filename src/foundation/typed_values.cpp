@@ -7,6 +7,7 @@
 
 #include <QDate>
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -52,6 +53,14 @@ std::optional<TKX_TypedDate> ReadTypedDate(const QString &typed, TDateTime refer
     const QChar separator = LocaleSettings().DateSeparator;
     if (datePart.endsWith(separator))
         datePart.chop(1);
+    // Digits alone are day and month, perhaps with the year: "0904", "090425", "09042025".
+    if ((datePart.size() == 4 || datePart.size() == 6 || datePart.size() == 8) &&
+        std::all_of(datePart.begin(), datePart.end(), [](QChar c) { return c >= u'0' && c <= u'9'; })) {
+        QString split = datePart.left(2) + separator + datePart.mid(2, 2);
+        if (datePart.size() > 4)
+            split += separator + datePart.mid(4);
+        datePart = split;
+    }
     const std::optional<TDateTime> date = TryStrToDate(datePart);
     if (!date || *date <= 0)
         return std::nullopt;

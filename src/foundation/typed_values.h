@@ -18,7 +18,8 @@ struct TKX_TypedDate {
     TDateTime Value() const { return Day + Time.value_or(0); }
 };
 
-// Day, month and an optional year in the locale's order, a trailing date separator allowed; a
+// Day, month and an optional year in the locale's order, a trailing date separator allowed, or
+// the digits alone ("0904", "090425", "09042025" as day, month and year); a
 // missing year is the reference date's (the current year without one). A day the month does not
 // have, a time outside 00:00..23:59 or anything else after the date gives nothing.
 std::optional<TKX_TypedDate> ReadTypedDate(const QString &typed, TDateTime reference = 0);

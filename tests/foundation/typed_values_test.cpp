@@ -39,6 +39,11 @@ TEST(TypedValues, DatesAreReadWholeOrRefused)
         {"1.3", Day(2025, 3, 1)},
         {"28.04.2025 10:00", Day(2025, 4, 28) + At(10, 0)},
         {"20.05.2025", Day(2025, 5, 20)},
+        {"09042025", Day(2025, 4, 9)},
+        {"090425", Day(2025, 4, 9)},
+        {"0904", Day(2025, 4, 9)},
+        {"31022026", std::nullopt},
+        {"123", std::nullopt},
         {"31.02.2026", std::nullopt}, // February has no 31st
         {"29.02.2025", std::nullopt},
         {"29.02.2024", Day(2024, 2, 29)},

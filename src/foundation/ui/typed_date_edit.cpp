@@ -188,6 +188,14 @@ void TKX_TypedDateEdit::TakePicked(QDate picked)
     Q_EMIT dateChanged(date());
 }
 
+void TKX_TypedDateEdit::focusInEvent(QFocusEvent *event)
+{
+    QLineEdit::focusInEvent(event);
+    // A date is typed anew over the one shown, as in the date editors; a click places the caret.
+    if (CommitsItself && event->reason() != Qt::MouseFocusReason && event->reason() != Qt::PopupFocusReason)
+        selectAll();
+}
+
 void TKX_TypedDateEdit::focusOutEvent(QFocusEvent *event)
 {
     // Leaving for the calendar popup is no end of the editing.

@@ -64,6 +64,7 @@ Q_SIGNALS:
     void ValueCommitted(TDateTime value);
 
 protected:
+    void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
 
 private:

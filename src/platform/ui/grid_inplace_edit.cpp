@@ -17,10 +17,13 @@ void TKX_GridInplaceEdit::SetAccepts(Input input, QChar decimalSeparator)
         setValidator(nullptr);
         return;
     }
-    const QString pattern =
-        input == Input::Digits
-            ? QStringLiteral("[0-9]*")
-            : QStringLiteral("[0-9]*(%1[0-9]*)?").arg(QRegularExpression::escape(QString(decimalSeparator)));
+    // Letters are refused at once; signs, decimal marks and an exponent go in, so that a value
+    // is read whole when the editing ends (and refused there with a message), never cut into
+    // another number by dropped keys.
+    const QString marks = QRegularExpression::escape(QStringLiteral(".,") + decimalSeparator);
+    const QString pattern = input == Input::Digits
+                                ? QStringLiteral("[-+\\x{2212}]?[0-9%1]*").arg(marks)
+                                : QStringLiteral("[-+\\x{2212}]?[0-9%1]*([eE][-+]?[0-9]*)?").arg(marks);
     if (!m_validator)
         m_validator = new QRegularExpressionValidator(this);
     m_validator->setRegularExpression(QRegularExpression(pattern));

@@ -147,6 +147,12 @@ std::optional<double> ReadTypedNumber(const QString &typed)
     }
     if (!digit)
         return std::nullopt;
+    // One decimal mark at most, with the digit grouping only in front of it ("1.234,56";
+    // "1,2,3" is no number).
+    const QChar mark = locale.DecimalSeparator;
+    const qsizetype decimal = number.indexOf(mark);
+    if (number.count(mark) > 1 || (decimal >= 0 && number.indexOf(locale.ThousandSeparator, decimal) >= 0))
+        return std::nullopt;
     const double value = StrToFloatSafe(number) * std::pow(10.0, exponent);
     if (!std::isfinite(value) || std::abs(value) >= 1e15)
         return std::nullopt;

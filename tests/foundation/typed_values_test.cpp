@@ -105,6 +105,9 @@ TEST(TypedValues, NumbersAreReadWholeWithTheirSignAndDecimalMark)
         {"2.500,00 EUR", 2500},
         {"+7", 7},
         {"1-2", std::nullopt},
+        {"1,2,3", std::nullopt},
+        {"1,234.5", std::nullopt},
+        {"1.234.567", 1234567},
         {"abc", std::nullopt},
         {"1e", std::nullopt},
         {"1e999", std::nullopt},  // too large to hold

@@ -160,7 +160,7 @@ Result ApplyBarProperty(TKX_BarDocument &document, const std::vector<TKX_BarNode
         // Whole days and minutes, read whole: "1,5" is refused, never rounded to another count.
         const std::optional<int> count = text.isEmpty() ? std::optional<int>(0) : ReadTypedWholeNumber(text);
         if (!count)
-            return Unreadable(UnreadableDurationText(text));
+            return Unreadable(UnreadableNumber(text));
         number = *count;
     } else if (name != u"ISTDATUMSTART") {
         number = ReadNumber(text);

@@ -488,10 +488,22 @@ bool ApplyToNewBar(TKX_BarDocument &document, const RowEdit &edit, Typed &typed,
         // Dates that a typed duration gives must lie in the plan's frame: the frame is the
         // plan's, never moved by a row. (A typed start or end outside it is asked about by the
         // date setters.)
+        // The day list stops counting at the frame's edge: a duration it could not count out in
+        // full does not fit either.
         const TKX_DayList *list = document.DayList();
-        if ((typed.Duration != 0 || typed.Minutes != 0) && list && !list->IsEmpty() &&
-            (std::floor(typed.End) > std::floor(list->GetEndDateTime()) ||
-             std::floor(typed.Start) < std::floor(list->GetStartDateTime()))) {
+        const auto cutAtEdge = [&] {
+            const bool atEdge = std::floor(typed.End) >= std::floor(list->GetEndDateTime()) ||
+                                std::floor(typed.Start) <= std::floor(list->GetStartDateTime());
+            if (!atEdge)
+                return false;
+            if (typed.Duration != 0)
+                return days.CountDays(TKX_DurationType::WorkingDays, typed.Start, typed.End) < std::abs(typed.Duration);
+            return list->CountWorkMinutes(0, typed.Start, typed.End) < std::abs(typed.Minutes);
+        };
+        const bool beyond = list && !list->IsEmpty() &&
+                            (std::floor(typed.End) > std::floor(list->GetEndDateTime()) ||
+                             std::floor(typed.Start) < std::floor(list->GetStartDateTime()) || cutAtEdge());
+        if ((typed.Duration != 0 || typed.Minutes != 0) && beyond) {
             static_cast<Result &>(result) =
                 Result::RefusedWith(ScheduleRefusalMessage(TKX_ScheduleRefusal::FrameExceeded));
             result.Accepted = false;

@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QCalendarWidget>
 #include <QFocusEvent>
+#include <QMouseEvent>
 #include <QStyle>
 
 #include <algorithm>
@@ -186,6 +187,16 @@ void TKX_TypedDateEdit::TakePicked(QDate picked)
     setFocus(Qt::PopupFocusReason);
     Q_EMIT ValueCommitted(m_value);
     Q_EMIT dateChanged(date());
+}
+
+void TKX_TypedDateEdit::mousePressEvent(QMouseEvent *event)
+{
+    // The drop-down button's place at the right edge, as in the date editors.
+    if (m_calendar && event->button() == Qt::LeftButton && event->position().x() >= width() - height()) {
+        ShowCalendar();
+        return;
+    }
+    QLineEdit::mousePressEvent(event);
 }
 
 void TKX_TypedDateEdit::focusInEvent(QFocusEvent *event)

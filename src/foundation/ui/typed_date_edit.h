@@ -64,6 +64,7 @@ Q_SIGNALS:
     void ValueCommitted(TDateTime value);
 
 protected:
+    void mousePressEvent(QMouseEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
 

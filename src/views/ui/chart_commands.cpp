@@ -194,7 +194,8 @@ void TKX_ChartCommands::Paste()
 {
     // Cells copied as text (from a spreadsheet) go into the table's cells from its current cell
     // on; the program's own clipboard holds bars.
-    if (!CurrentClipboard().BarFilePath()) {
+    const TKX_BarDocument *document = Document();
+    if (document && !document->IsReadOnly() && !CurrentClipboard().BarFilePath()) {
         const QString text = QGuiApplication::clipboard()->text();
         if (!text.isEmpty()) {
             m_chart.TableCoupling().PasteTextBlock(text);

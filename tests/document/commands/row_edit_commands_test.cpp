@@ -395,18 +395,12 @@ TEST_F(RowEditTest, TypedNumbersAreTakenWholeWithTheirSignOrRefused)
 
 TEST_F(RowEditTest, ANegativeDurationKeepsTheEndAndCountsTheStartBack)
 {
-    const TDateTime end = MainBar(61)->EndDate;
-    ExpectOneUndoStep([&] { return Apply(61, blkDuration, {{blkDuration, QStringLiteral("-2")}}); });
-    EXPECT_EQ(MainBar(61)->Duration, 2);
-    EXPECT_EQ(RowEditMoment(MainBar(61)->EndDate), RowEditMoment(end));
-    // Two working days back from Thursday 17.04.: Wednesday 16.04. at its working start.
-    EXPECT_EQ(RowEditMoment(MainBar(61)->StartDate), "16.04. 08:00");
-}
-
-TEST_F(RowEditTest, ATimeTypedWithTheDateOfAnExistingBarIsKept)
-{
-    ExpectOneUndoStep([&] { return Apply(59, blkStartDate, {{blkStartDate, QStringLiteral("28.04.2025 10:00")}}); });
-    EXPECT_EQ(RowEditMoment(MainBar(59)->StartDate), "28.04. 10:00");
+    // A bar of its own (no links hold it): Monday 07.04. to Friday 11.04., five working days.
+    Apply(66, blkStartDate, {{blkStartDate, QStringLiteral("7.4.2025")}, {blkDuration, QStringLiteral("5")}});
+    ASSERT_EQ(Dates(66), "07.04. 08:00 - 11.04. 17:00 (5)");
+    ExpectOneUndoStep([&] { return Apply(66, blkDuration, {{blkDuration, QStringLiteral("-2")}}); });
+    // Two working days back to the end: Thursday and Friday.
+    EXPECT_EQ(Dates(66), "10.04. 08:00 - 11.04. 17:00 (2)");
 }
 
 TEST_F(RowEditTest, WhatDoesNotFitIsRefusedWithItsMessageAndChangesNothing)

@@ -13,6 +13,7 @@
 #include "foundation/date_helpers.h"
 #include "foundation/locale_settings.h"
 #include "foundation/number_format.h"
+#include "foundation/typed_values.h"
 #include "views/cell_texts.h"
 
 #include <algorithm>
@@ -115,14 +116,15 @@ QString ShownText(const TKX_BarNode &bar, const TKX_ProfilField &column)
 
 std::optional<TDateTime> TKX_CellEdit::ReadDate(const QString &typed)
 {
-    return plan_commands::ReadTypedDate(typed, 0);
+    const std::optional<TKX_TypedDate> date = ReadTypedDate(typed);
+    return date ? std::optional<TDateTime>(date->Value()) : std::nullopt;
 }
 
 std::optional<double> TKX_CellEdit::ReadAmount(const QString &typed)
 {
     if (typed.trimmed().isEmpty())
         return 0.0;
-    return plan_commands::ReadTypedAmount(typed);
+    return ReadTypedNumber(typed);
 }
 
 QString TKX_CellEdit::CutToDisplayLength(const TKX_ProfilField &column, const QString &typed)

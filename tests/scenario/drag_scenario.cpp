@@ -13,6 +13,7 @@
 #include "views/ui/table_coupling.h"
 
 #include <QApplication>
+#include "foundation/ui/typed_date_edit.h"
 #include <QDateEdit>
 #include <QDialog>
 #include <QImage>
@@ -274,7 +275,7 @@ TEST_F(DateMoveScenario, ADateMoveFromTheMenuShowsTheMovedSuccessorsDatesInTheTa
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
         QWidget *dialog = QApplication::activeModalWidget();
-        auto *date = dialog ? dialog->findChild<QDateEdit *>(QStringLiteral("dedNewStart")) : nullptr;
+        auto *date = dialog ? dialog->findChild<TKX_TypedDateEdit *>(QStringLiteral("dedNewStart")) : nullptr;
         if (!date)
             return;
         confirmed = dialog->windowTitle() + QStringLiteral(": ") + date->text();

@@ -14,7 +14,7 @@
 #include <QButtonGroup>
 #include <QCalendarWidget>
 #include <QCheckBox>
-#include <QDateEdit>
+#include "foundation/ui/typed_date_edit.h"
 #include <QDir>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -186,13 +186,13 @@ void TfrmCalendar::BuildForm()
 
     auto *range = new QHBoxLayout;
     range->addWidget(new QLabel(QStringLiteral("Auswahl vom"), calendarPage));
-    m_dateStart = new QDateEdit(calendarPage);
+    m_dateStart = new TKX_TypedDateEdit(calendarPage);
     m_dateStart->setObjectName(QStringLiteral("dedDateStart"));
     m_dateStart->setCalendarPopup(true);
     m_dateStart->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     range->addWidget(m_dateStart);
     range->addWidget(new QLabel(QStringLiteral("bis"), calendarPage));
-    m_dateEnd = new QDateEdit(calendarPage);
+    m_dateEnd = new TKX_TypedDateEdit(calendarPage);
     m_dateEnd->setObjectName(QStringLiteral("dedDateEnd"));
     m_dateEnd->setCalendarPopup(true);
     m_dateEnd->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
@@ -312,11 +312,11 @@ void TfrmCalendar::BuildForm()
     });
     connect(m_month, &QCalendarWidget::selectionChanged, this,
             [this] { ShowFocusedDay(m_month->selectedDate()); });
-    connect(m_dateStart, &QDateEdit::dateChanged, this, [this](const QDate &date) {
+    connect(m_dateStart, &TKX_TypedDateEdit::dateChanged, this, [this](const QDate &date) {
         if (!m_busy)
             m_month->setCurrentPage(date.year(), date.month());
     });
-    connect(m_dateEnd, &QDateEdit::dateChanged, this, [this](const QDate &date) {
+    connect(m_dateEnd, &TKX_TypedDateEdit::dateChanged, this, [this](const QDate &date) {
         // A range end far after the month shown brings its month into view.
         const QDate shown(m_month->yearShown(), m_month->monthShown(), 1);
         if (!m_busy && date > shown.addMonths(6)) {

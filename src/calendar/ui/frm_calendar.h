@@ -14,7 +14,7 @@ class QAction;
 class QButtonGroup;
 class QCalendarWidget;
 class QCheckBox;
-class QDateEdit;
+class TKX_TypedDateEdit;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -82,8 +82,8 @@ public:
     // The controls, named as the form names them.
     QTreeWidget *Tree() const { return m_tree; }
     QCalendarWidget *MonthView() const { return m_month; }
-    QDateEdit *DateStart() const { return m_dateStart; }
-    QDateEdit *DateEnd() const { return m_dateEnd; }
+    TKX_TypedDateEdit *DateStart() const { return m_dateStart; }
+    TKX_TypedDateEdit *DateEnd() const { return m_dateEnd; }
     QLineEdit *HolidayInfo() const { return m_note; }
     QToolButton *MarkButton(int index) const { return m_markButtons[size_t(index)]; }
     QCheckBox *StandardBox() const { return m_standard; }
@@ -144,8 +144,8 @@ private:
     QTabWidget *m_pages = nullptr;
     std::array<QToolButton *, 4> m_markButtons{};
     QButtonGroup *m_markGroup = nullptr;
-    QDateEdit *m_dateStart = nullptr;
-    QDateEdit *m_dateEnd = nullptr;
+    TKX_TypedDateEdit *m_dateStart = nullptr;
+    TKX_TypedDateEdit *m_dateEnd = nullptr;
     QLineEdit *m_note = nullptr;
     QCheckBox *m_standard = nullptr;
     QLineEdit *m_weekend = nullptr;

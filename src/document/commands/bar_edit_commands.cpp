@@ -18,6 +18,7 @@
 #include "foundation/currency_list.h"
 #include "foundation/date_format.h"
 #include "foundation/locale_settings.h"
+#include "foundation/typed_values.h"
 #include "foundation/number_format.h"
 
 #include <algorithm>
@@ -87,14 +88,9 @@ std::optional<double> ReadNumber(const QString &text)
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty())
         return 0.0;
-    if (const auto value = TryStrToFloat(trimmed))
-        return value;
-    // Amounts are shown with thousands separators ("4.000,50") and typed back that way.
-    QString plain = trimmed;
-    plain.remove(LocaleSettings().ThousandSeparator);
-    if (const auto value = TryStrToFloat(plain))
-        return value;
-    return std::nullopt;
+    // Amounts are shown with thousands separators ("4.000,50") and typed back that way; a single
+    // "." is a decimal mark ("1234.56").
+    return ReadTypedNumber(trimmed);
 }
 
 
@@ -149,13 +145,23 @@ Result ApplyBarProperty(TKX_BarDocument &document, const std::vector<TKX_BarNode
     std::optional<double> number;
     if (name == u"DATEFROM" || name == u"DATETO" || name == u"ISTDATUMRUECK" ||
         (name == u"ISTDATUMSTART" && text != u"0")) {
-        date = text.isEmpty() ? std::optional<TDateTime>(0) : TryStrToDate(text);
+        // Read whole as every typed date is ("15.4.25", a time after a blank); nothing else.
+        if (text.isEmpty())
+            date = 0;
+        else if (const std::optional<TKX_TypedDate> typed = ReadTypedDate(text))
+            date = typed->Value();
         if (!date)
             return Unreadable(UnreadableDate(text));
     } else if (name == u"TIMEFROM" || name == u"TIMETO") {
         time = TryStrToTime(text);
         if (!time)
             return Unreadable(UnreadableTime(text));
+    } else if (name == u"DURATION" || name == u"DURATIONMINUTES") {
+        // Whole days and minutes, read whole: "1,5" is refused, never rounded to another count.
+        const std::optional<int> count = text.isEmpty() ? std::optional<int>(0) : ReadTypedWholeNumber(text);
+        if (!count)
+            return Unreadable(UnreadableNumber(text));
+        number = *count;
     } else if (name != u"ISTDATUMSTART") {
         number = ReadNumber(text);
         if (!number)
@@ -187,10 +193,15 @@ Result ApplyBarProperty(TKX_BarDocument &document, const std::vector<TKX_BarNode
                 if (whole >= 0 && whole <= 7)
                     bar->SetBrushStyle(TKX_BrushStyle(whole));
             } else if (name == u"DATEFROM") {
-                if (*date > 0 && std::floor(*date) != std::floor(bar->StartDate))
-                    schedule = MoveStartWithSuccessors(document, *bar, std::floor(*date) + FractionOfDay(bar->StartDate));
+                // A time typed with the date is the start's; else the start keeps its time.
+                const TDateTime start =
+                    FractionOfDay(*date) > 0 ? *date : std::floor(*date) + FractionOfDay(bar->StartDate);
+                if (*date > 0 && start != bar->StartDate &&
+                    (std::floor(*date) != std::floor(bar->StartDate) || FractionOfDay(*date) > 0))
+                    schedule = MoveStartWithSuccessors(document, *bar, start);
             } else if (name == u"DATETO") {
-                const TDateTime end = std::floor(*date) + FractionOfDay(bar->EndDate);
+                const TDateTime end =
+                    FractionOfDay(*date) > 0 ? *date : std::floor(*date) + FractionOfDay(bar->EndDate);
                 if (*date > 0 && end > bar->StartDate && end != bar->EndDate)
                     schedule = bar->SetEndDate(end);
             } else if (name == u"DURATION") {

@@ -24,6 +24,7 @@
 #include "foundation/date_helpers.h"
 #include "foundation/locale_settings.h"
 #include "foundation/number_format.h"
+#include "foundation/typed_values.h"
 
 #include <QStringList>
 #include <QTextDocument>
@@ -89,16 +90,25 @@ bool SameMoment(TDateTime a, TDateTime b)
     return std::llround(a * 1000) == std::llround(b * 1000);
 }
 
-// A duration typed with or without its unit; nullopt when no number leads it.
-std::optional<int> ReadTypedDuration(const QString &typed)
+// A duration or minutes count typed with or without its unit; minutes go to the nearest quarter
+// hour (130 gives 135), the end being counted from the rounded value so that the bar holds it.
+std::optional<int> ReadTypedDuration(const QString &typed, bool minutes)
 {
-    const QString text = typed.trimmed();
-    int i = 0;
-    if (i < text.size() && (text[i] == u'-' || text[i] == u'+'))
-        ++i;
-    if (i >= text.size() || !text[i].isDigit())
-        return std::nullopt;
-    return ParseDurationText(text);
+    const std::optional<int> value = ReadTypedWholeNumber(typed);
+    if (!value || !minutes)
+        return value;
+    const int rounded = int(std::lround(std::abs(*value) / 15.0)) * 15;
+    return *value < 0 ? -rounded : rounded;
+}
+
+bool IsTimeKind(int kind)
+{
+    return kind == blkStartTime || kind == blkEndTime;
+}
+
+bool IsNoTime(const QString &text)
+{
+    return text.trimmed().isEmpty() || text.trimmed() == QLatin1String("00:00");
 }
 
 // The plain text of a cell (a rich cell's text without its formatting).
@@ -119,6 +129,9 @@ struct Typed {
     TDateTime EndTime = 0;
     bool StartTimeTyped = false;
     bool EndTimeTyped = false;
+    // The time came with the date typed into the date cell: it wins over the time cell's.
+    bool StartTimeWithDate = false;
+    bool EndTimeWithDate = false;
     int Duration = 0;
     int Minutes = 0;
     std::optional<double> Costs;
@@ -151,10 +164,12 @@ struct Reader {
             return true;
         if (IsDateKind(kind) && !ReadTypedDate(cell.Text, Reference))
             Refusal = UnreadableDateText(cell.Text.trimmed());
-        else if ((kind == blkDuration || kind == blkDurationMinutes) && !ReadTypedDuration(cell.Text))
+        else if ((kind == blkDuration || kind == blkDurationMinutes) && !ReadTypedWholeNumber(cell.Text))
             Refusal = UnreadableDurationText(cell.Text.trimmed());
-        else if (IsAmountKind(kind) && !ReadTypedAmount(cell.Text))
+        else if (IsAmountKind(kind) && !ReadTypedNumber(cell.Text))
             Refusal = UnreadableNumberText(cell.Text.trimmed());
+        else if (IsTimeKind(kind) && !IsNoTime(cell.Text) && !ReadTypedTime(cell.Text))
+            Refusal = UnreadableTimeText(cell.Text.trimmed());
         return Refusal.isEmpty();
     }
 
@@ -170,26 +185,34 @@ struct Reader {
         case blkStartDate:
         case blkEndDate:
             if (!empty)
-                if (const std::optional<TDateTime> date = ReadTypedDate(s, Reference)) {
-                    (kind == blkStartDate ? typed.Start : typed.End) = *date;
-                    kept = DateToStr(*date);
+                if (const std::optional<TKX_TypedDate> date = ReadTypedDate(s, Reference)) {
+                    const bool start = kind == blkStartDate;
+                    (start ? typed.Start : typed.End) = date->Day;
+                    if (date->Time) {
+                        // "28.04.2025 10:00": the time typed with the date is the time of day.
+                        (start ? typed.StartTime : typed.EndTime) = *date->Time;
+                        (start ? typed.StartTimeTyped : typed.EndTimeTyped) = true;
+                        (start ? typed.StartTimeWithDate : typed.EndTimeWithDate) = true;
+                    }
+                    kept = DateToStr(date->Day);
                 }
             break;
         case blkDuration:
         case blkDurationMinutes:
-            (kind == blkDuration ? typed.Duration : typed.Minutes) = empty ? 0 : ReadTypedDuration(s).value_or(0);
+            (kind == blkDuration ? typed.Duration : typed.Minutes) =
+                empty ? 0 : ReadTypedDuration(s, kind == blkDurationMinutes).value_or(0);
             break;
         case blkCosts:
-            typed.Costs = empty ? 0.0 : ReadTypedAmount(s);
+            typed.Costs = empty ? 0.0 : ReadTypedNumber(s);
             break;
         case blkSettledAmount:
-            typed.Settled = empty ? 0.0 : ReadTypedAmount(s);
+            typed.Settled = empty ? 0.0 : ReadTypedNumber(s);
             break;
         case blkSettledPercent:
-            typed.SettledPercent = empty ? 0.0 : ReadTypedAmount(s);
+            typed.SettledPercent = empty ? 0.0 : ReadTypedNumber(s);
             break;
         case blkDonePercent:
-            typed.DonePercent = empty ? 0.0 : ReadTypedAmount(s);
+            typed.DonePercent = empty ? 0.0 : ReadTypedNumber(s);
             break;
         case blkWayStart:
         case blkWayEnd:
@@ -198,12 +221,14 @@ struct Reader {
             // The number in front of the unit ("1,5 km", "250 m/Tag"); only where it was typed,
             // since the cells show the values rounded to two decimals.
             if (cell.Column == (Edit.Edited ? Edit.Edited : Edit.Cells.front().Column))
-                typed.Way[kind - blkWayStart] = empty ? 0.0 : ReadTypedAmount(s);
+                typed.Way[kind - blkWayStart] = empty ? 0.0 : ReadTypedNumber(s);
             break;
         case blkStartTime:
         case blkEndTime: {
-            const bool none = s.trimmed().isEmpty() || s.trimmed() == QLatin1String("00:00");
-            const TDateTime time = none ? 0 : Frac(StrToQuarterHourTime(s.trimmed()));
+            if (kind == blkStartTime ? typed.StartTimeWithDate : typed.EndTimeWithDate)
+                break;
+            const bool none = IsNoTime(s);
+            const TDateTime time = none ? 0 : Frac(ReadTypedTime(s).value_or(StrToQuarterHourTime(s.trimmed())));
             (kind == blkStartTime ? typed.StartTime : typed.EndTime) = time;
             (kind == blkStartTime ? typed.StartTimeTyped : typed.EndTimeTyped) = !none;
             kept = none ? QString() : TimeToShortText(time).left(5);
@@ -212,7 +237,8 @@ struct Reader {
         case blkActualStart:
         case blkForecastEnd:
         case blkReportDate: {
-            const TDateTime date = empty ? 0 : ReadTypedDate(s, Reference).value_or(0);
+            const std::optional<TKX_TypedDate> read = empty ? std::nullopt : ReadTypedDate(s, Reference);
+            const TDateTime date = read ? read->Value() : 0;
             (kind == blkActualStart ? typed.ActualStart : kind == blkForecastEnd ? typed.Forecast : typed.Report) =
                 date;
             kept = date > 0 ? DateToStr(date) : QString();
@@ -302,8 +328,9 @@ private:
 // Path A: the start and end a bar made from the typed values takes.
 void CompleteNewDates(const DayRules &days, Typed &typed, TDateTime defaultStart, bool wholeDays)
 {
-    int duration = typed.Duration;
-    int minutes = typed.Minutes;
+    // A new bar counts its length forwards from its start, or back from a typed end.
+    int duration = std::abs(typed.Duration);
+    int minutes = std::abs(typed.Minutes);
     if (typed.Start > 0 && typed.End <= 0) {
         if (duration == 0 && minutes == 0)
             duration = 1;
@@ -453,6 +480,37 @@ bool ApplyToNewBar(TKX_BarDocument &document, const RowEdit &edit, Typed &typed,
     TKX_BarNode *bar = row.HasBars() ? row.GetMainBar() : nullptr;
     const bool datesTyped = typed.Start > 0 || typed.End > 0 || typed.Duration != 0 || typed.Minutes != 0;
     const bool created = !bar;
+    const DayRules days(document);
+    if (datesTyped) {
+        const TDateTime defaultStart =
+            DefaultStartDate(document, row, edit.FirstVisibleDay, edit.NewBarStartsAfterAbove);
+        CompleteNewDates(days, typed, defaultStart, !edit.HourRulerShown && document.StartAtWHours);
+        // Dates that a typed duration gives must lie in the plan's frame: the frame is the
+        // plan's, never moved by a row. (A typed start or end outside it is asked about by the
+        // date setters.)
+        // The day list stops counting at the frame's edge: a duration it could not count out in
+        // full does not fit either.
+        const TKX_DayList *list = document.DayList();
+        const auto cutAtEdge = [&] {
+            const bool atEdge = std::floor(typed.End) >= std::floor(list->GetEndDateTime()) ||
+                                std::floor(typed.Start) <= std::floor(list->GetStartDateTime());
+            if (!atEdge)
+                return false;
+            if (typed.Duration != 0)
+                return days.CountDays(TKX_DurationType::WorkingDays, typed.Start, typed.End) < std::abs(typed.Duration);
+            return list->CountWorkMinutes(0, typed.Start, typed.End) < std::abs(typed.Minutes);
+        };
+        const bool beyond = list && !list->IsEmpty() &&
+                            (std::floor(typed.End) > std::floor(list->GetEndDateTime()) ||
+                             std::floor(typed.Start) < std::floor(list->GetStartDateTime()) || cutAtEdge());
+        if ((typed.Duration != 0 || typed.Minutes != 0) && beyond) {
+            static_cast<Result &>(result) =
+                Result::RefusedWith(ScheduleRefusalMessage(TKX_ScheduleRefusal::FrameExceeded));
+            result.Accepted = false;
+            result.Unreadable = true;
+            return false;
+        }
+    }
     if (!bar) {
         if (typed.RowText.isEmpty() && !datesTyped)
             return false;
@@ -462,17 +520,13 @@ bool ApplyToNewBar(TKX_BarDocument &document, const RowEdit &edit, Typed &typed,
         if (edit.RowHeight > 0)
             bar->SetRowHeight(edit.RowHeight);
     }
-    const DayRules days(document);
     if (datesTyped) {
         if (bar->Kind == bkUndated)
             bar->SetBarStyle(bkStandard);
-        const TDateTime defaultStart =
-            DefaultStartDate(document, row, edit.FirstVisibleDay, edit.NewBarStartsAfterAbove);
-        CompleteNewDates(days, typed, defaultStart, !edit.HourRulerShown && document.StartAtWHours);
-        if (typed.Duration > 0)
-            bar->Duration = typed.Duration;
-        if (typed.Minutes > 0)
-            bar->SetDurationMinutes(typed.Minutes);
+        if (typed.Duration != 0)
+            bar->Duration = std::abs(typed.Duration);
+        if (typed.Minutes != 0)
+            bar->SetDurationMinutes(std::abs(typed.Minutes));
         if (days.IsWorkingDay(typed.Start)) {
             bar->SetStartDate(typed.Start);
             bar->SetEndDate(typed.End);
@@ -536,11 +590,12 @@ bool ApplyToDatedBar(TKX_BarDocument &document, Typed &typed, TKX_BarNode &main,
         bar.SetEndDate(end);
         if (std::floor(bar.EndDate) != std::floor(end))
             result.Accepted = false;
-    } else if (typed.Duration > 0 && typed.Duration != bar.Duration) {
+    } else if (typed.Duration != 0 && typed.Duration != bar.Duration) {
+        // A negative count keeps the end and counts the start back from it.
         bar.SetDuration(typed.Duration);
-        if (bar.Duration != typed.Duration)
+        if (bar.Duration != std::abs(typed.Duration))
             result.Accepted = false;
-    } else if (typed.Minutes > 0 && typed.Minutes != bar.DurationMinutes) {
+    } else if (typed.Minutes != 0 && typed.Minutes != bar.DurationMinutes) {
         bar.SetDurationMinutes(typed.Minutes);
     }
     StoreTypedAmounts(main, typed);
@@ -597,57 +652,6 @@ void CopyMergedValues(TKX_BarDocument &document, TKX_BarNode &bar)
 }
 
 } // namespace
-
-std::optional<TDateTime> ReadTypedDate(const QString &typed, TDateTime reference)
-{
-    QString text = typed.trimmed();
-    const int blank = int(text.indexOf(u' '));
-    if (blank > 0)
-        text.truncate(blank);
-    const QChar separator = LocaleSettings().DateSeparator;
-    if (text.endsWith(separator))
-        text.chop(1);
-    std::optional<TDateTime> date = TryStrToDate(text);
-    if (!date || *date <= 0)
-        return std::nullopt;
-    if (text.count(separator) == 1 && reference > 0) {
-        const QDate read = DateTimeToQDate(*date);
-        const QDate fixed(DateTimeToQDate(reference).year(), read.month(), read.day());
-        if (fixed.isValid())
-            date = QDateToDateTime(fixed);
-    }
-    return date;
-}
-
-std::optional<double> ReadTypedAmount(const QString &typed)
-{
-    QString number = typed.trimmed();
-    const qsizetype blank = number.indexOf(u' ');
-    if (blank > 0)
-        number.truncate(blank);
-    number.remove(u'%');
-    if (number.isEmpty())
-        return std::nullopt;
-    for (const QChar c : number)
-        if (!c.isDigit() && c != u',' && c != u'.' && c != u'-' && c != u'+')
-            return std::nullopt;
-    return StrToFloatSafe(number);
-}
-
-QString UnreadableDateText(const QString &typed)
-{
-    return QStringLiteral("\u201e%1\u201c ist kein g\u00fcltiges Datum.").arg(typed);
-}
-
-QString UnreadableDurationText(const QString &typed)
-{
-    return QStringLiteral("\u201e%1\u201c ist keine g\u00fcltige Dauer.").arg(typed);
-}
-
-QString UnreadableNumberText(const QString &typed)
-{
-    return QStringLiteral("\u201e%1\u201c ist keine g\u00fcltige Zahl.").arg(typed);
-}
 
 TKX_BarNode *PreviousRowBar(const TKX_CalendarRow &row)
 {

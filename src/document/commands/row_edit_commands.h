@@ -59,8 +59,8 @@ struct RowEditResult : Result {
     // A health-and-safety or documentation text was typed: the bar's row and the ten below it
     // are to be rebuilt with equal heights (the grouping may have changed what they show).
     bool RegroupedRows = false;
-    // Refused because a typed value could not be read (the message says which); nothing
-    // changed.
+    // Refused because a typed value could not be read or does not fit the plan (the message
+    // says which); nothing changed.
     bool Unreadable = false;
 };
 
@@ -76,17 +76,5 @@ TDateTime DefaultStartDate(const TKX_BarDocument &document, const TKX_CalendarRo
                            bool afterAbove);
 // The first bar of the nearest row above that has bars, on the same layer; null when none.
 TKX_BarNode *PreviousRowBar(const TKX_CalendarRow &row);
-
-// A date typed in a cell ("1.3.", "01.03.24", "1.3.2024"; a blank ends it); a missing year is
-// the reference date's (without one, the current year). nullopt when the text gives no date.
-std::optional<TDateTime> ReadTypedDate(const QString &typed, TDateTime reference);
-// A typed amount, perhaps with the unit the cell shows ("1.234,50 EUR", "12,5 %"); nullopt
-// when it is no number.
-std::optional<double> ReadTypedAmount(const QString &typed);
-
-// The messages of typed values that cannot be read.
-QString UnreadableDateText(const QString &typed);
-QString UnreadableDurationText(const QString &typed);
-QString UnreadableNumberText(const QString &typed);
 
 } // namespace plan_commands

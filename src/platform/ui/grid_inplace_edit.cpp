@@ -17,10 +17,17 @@ void TKX_GridInplaceEdit::SetAccepts(Input input, QChar decimalSeparator)
         setValidator(nullptr);
         return;
     }
+    // Letters are refused at once; signs, decimal marks and an exponent go in, so that a value
+    // is read whole when the editing ends (and refused there with a message), never cut into
+    // another number by dropped keys.
+    // The number editor takes the locale's decimal separator once (a second one beeps), the
+    // other mark as digit grouping or a decimal point.
+    const QString separator = QRegularExpression::escape(QString(decimalSeparator));
+    const QString other = QRegularExpression::escape(decimalSeparator == u',' ? QStringLiteral(".") : QStringLiteral(","));
     const QString pattern =
         input == Input::Digits
-            ? QStringLiteral("[0-9]*")
-            : QStringLiteral("[0-9]*(%1[0-9]*)?").arg(QRegularExpression::escape(QString(decimalSeparator)));
+            ? QStringLiteral("[-+\\x{2212}]?[0-9.,%1]*").arg(separator)
+            : QStringLiteral("[-+\\x{2212}]?[0-9%2]*(%1[0-9%2]*)?([eE][-+]?[0-9]*)?").arg(separator, other);
     if (!m_validator)
         m_validator = new QRegularExpressionValidator(this);
     m_validator->setRegularExpression(QRegularExpression(pattern));

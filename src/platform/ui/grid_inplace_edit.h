@@ -4,9 +4,10 @@
 
 class QRegularExpressionValidator;
 
-// The string grid's plain in-place editor. Besides free text it can take only digits (the
-// grid's integer editor) or digits with one decimal separator (its number editor); a key that
-// the kind refuses beeps and is dropped, and pasted text is filtered the same way.
+// The string grid's plain in-place editor. Besides free text it can take only numbers: a sign,
+// digits and decimal marks (the grid's integer editor), and an exponent (its number editor); a
+// letter beeps and is dropped, and pasted text is filtered the same way. Whether the number is
+// one the cell takes is decided when the editing ends, on the whole text.
 class TKX_GridInplaceEdit : public QLineEdit
 {
     Q_OBJECT

@@ -1094,8 +1094,26 @@ void TKX_StringGrid::CancelInplaceEdit()
     CloseEditor();
 }
 
+bool TKX_StringGrid::PasteBlockFromEditor(QKeyEvent *event)
+{
+    if (!OnPasteBlock || !event->matches(QKeySequence::Paste))
+        return false;
+    QString text = QApplication::clipboard()->text();
+    if (text.endsWith(u'\n'))
+        text.chop(1);
+    if (text.endsWith(u'\r'))
+        text.chop(1);
+    if (!text.contains(u'\t') && !text.contains(u'\n'))
+        return false;
+    CancelInplaceEdit();
+    OnPasteBlock(QApplication::clipboard()->text());
+    return true;
+}
+
 bool TKX_StringGrid::EditorKeyPress(QKeyEvent *event)
 {
+    if (PasteBlockFromEditor(event))
+        return true;
     const bool rich = m_editorKind == TKX_EditorType::RichEdit;
     switch (event->key()) {
     case Qt::Key_Escape:
@@ -1344,6 +1362,12 @@ void TKX_StringGrid::PasteSelectionFromClipboard()
 {
     if (!(m_options & goEditing) && !Navigation.AllowClipboardAlways)
         return;
+    if (OnPasteBlock) {
+        if (m_editorKind)
+            CancelInplaceEdit();
+        OnPasteBlock(QApplication::clipboard()->text());
+        return;
+    }
     if (m_editorKind)
         HideInplaceEdit();
     QStringList lines = QApplication::clipboard()->text().split(u'\n');

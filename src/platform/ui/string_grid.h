@@ -335,6 +335,10 @@ public:
     std::function<void(int ACol, int ARow, TKX_EditorType &AEditor)> OnGetEditorType;
     std::function<void(int OldRow, int OldCol, int NewRow, int NewCol, bool &Allow)> OnCellChanging;
     std::function<void(int ACol, int ARow, QString &Value, bool &Valid)> OnCellValidate;
+    // A block of cells pasted (text with tabs or line breaks, as a spreadsheet copies it), outside
+    // an edit or into an open editor (which is closed first): the owner puts it into the cells
+    // from the current one on. Without a handler the grid pastes the texts itself.
+    std::function<void(const QString &text)> OnPasteBlock;
     std::function<void()> OnStartSelect;
     std::function<void(int ACol, int ARow)> OnAfterSelectCell;
     std::function<void()> OnEndSelect;
@@ -379,6 +383,10 @@ protected:
     // A key pressed in an open editor; true when the grid consumed it. The base handles Esc,
     // Enter, Tab and (outside the rich editor) Up and Down.
     virtual bool EditorKeyPress(QKeyEvent *event);
+    // Ctrl+V in an open editor with a block of cells on the clipboard: the editor closes without
+    // taking its text and the block goes to OnPasteBlock (never all of it into one cell). True
+    // when it did.
+    bool PasteBlockFromEditor(QKeyEvent *event);
     // The rich editor's content asks for a size; the base grows the editor downwards with
     // SizeWhileTyping.Height.
     virtual void RichEditRequestResize(const QSize &requested);

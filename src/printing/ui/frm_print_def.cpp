@@ -15,7 +15,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
+#include "foundation/ui/typed_date_edit.h"
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QFileDialog>
@@ -154,11 +154,11 @@ void TfrmPrintDef::BuildForm(bool showRestrictions, bool showFormChoice)
     m_restrictions = new QGroupBox(QStringLiteral("Ausgabe Einschränkungen"), this);
     auto *restrictions = new QFormLayout(m_restrictions);
     auto *dates = new QHBoxLayout;
-    m_dedVonDatum = new QDateEdit(m_restrictions);
+    m_dedVonDatum = new TKX_TypedDateEdit(m_restrictions);
     m_dedVonDatum->setObjectName(QStringLiteral("dedVonDatum"));
-    m_dedBisDatum = new QDateEdit(m_restrictions);
+    m_dedBisDatum = new TKX_TypedDateEdit(m_restrictions);
     m_dedBisDatum->setObjectName(QStringLiteral("dedBisDatum"));
-    for (QDateEdit *edit : {m_dedVonDatum, m_dedBisDatum}) {
+    for (TKX_TypedDateEdit *edit : {m_dedVonDatum, m_dedBisDatum}) {
         edit->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
         edit->setCalendarPopup(true);
     }
@@ -280,8 +280,8 @@ void TfrmPrintDef::BuildForm(bool showRestrictions, bool showFormChoice)
     connect(m_sedMonate, &QSpinBox::valueChanged, this, &TfrmPrintDef::PerPageChanged);
     connect(m_tmFrom, &QTimeEdit::timeChanged, this, &TfrmPrintDef::TimesChanged);
     connect(m_tmTo, &QTimeEdit::timeChanged, this, &TfrmPrintDef::TimesChanged);
-    connect(m_dedVonDatum, &QDateEdit::dateChanged, this, [this] { DateChanged(true); });
-    connect(m_dedBisDatum, &QDateEdit::dateChanged, this, [this] { DateChanged(false); });
+    connect(m_dedVonDatum, &TKX_TypedDateEdit::dateChanged, this, [this] { DateChanged(true); });
+    connect(m_dedBisDatum, &TKX_TypedDateEdit::dateChanged, this, [this] { DateChanged(false); });
     connect(m_cedActView, &QCheckBox::toggled, this, &TfrmPrintDef::ActViewToggled);
 }
 
@@ -291,7 +291,7 @@ void TfrmPrintDef::FillFields(const TKX_PrintDefinition &d)
     m_definition = d;
     const QDate start = DateTimeToQDate(std::floor(m_document.ProjectStart()));
     const QDate end = DateTimeToQDate(std::floor(m_document.ProjectEnd()));
-    for (QDateEdit *edit : {m_dedVonDatum, m_dedBisDatum})
+    for (TKX_TypedDateEdit *edit : {m_dedVonDatum, m_dedBisDatum})
         edit->setDateRange(start, std::max(start, end));
     m_dedVonDatum->setDate(DateTimeToQDate(d.DatumVon));
     m_dedBisDatum->setDate(DateTimeToQDate(d.DatumBis));

@@ -6,7 +6,7 @@
 
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
+class TKX_TypedDateEdit;
 class QDoubleSpinBox;
 class QLabel;
 class QLineEdit;
@@ -79,8 +79,8 @@ private:
     QLineEdit *m_edDateiname = nullptr;
     QPushButton *m_browse = nullptr;
     QWidget *m_restrictions = nullptr;
-    QDateEdit *m_dedVonDatum = nullptr;
-    QDateEdit *m_dedBisDatum = nullptr;
+    TKX_TypedDateEdit *m_dedVonDatum = nullptr;
+    TKX_TypedDateEdit *m_dedBisDatum = nullptr;
     QWidget *m_times = nullptr;
     QTimeEdit *m_tmFrom = nullptr;
     QTimeEdit *m_tmTo = nullptr;

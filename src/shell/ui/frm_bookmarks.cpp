@@ -18,7 +18,7 @@
 
 #include <QAction>
 #include <QContextMenuEvent>
-#include <QDateEdit>
+#include "foundation/ui/typed_date_edit.h"
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QHeaderView>
@@ -90,7 +90,7 @@ public:
     {
         switch (m_typeOf(index)) {
         case BT::btDate: {
-            auto *edit = new QDateEdit(parent);
+            auto *edit = new TKX_TypedDateEdit(parent);
             edit->setObjectName(QStringLiteral("dbtlBookmarkDateFrom"));
             edit->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
             edit->setCalendarPopup(true);
@@ -113,7 +113,7 @@ public:
     void setEditorData(QWidget *editor, const QModelIndex &index) const override
     {
         const QString stored = index.data(TKX_MemTableModel::ValueRole).toString();
-        if (auto *date = qobject_cast<QDateEdit *>(editor))
+        if (auto *date = qobject_cast<TKX_TypedDateEdit *>(editor))
             date->setDate(DateTimeToQDate(StrToFloatSafe(stored)));
         else if (auto *row = qobject_cast<QSpinBox *>(editor))
             row->setValue(StrToIntSafe(stored, 1));
@@ -122,8 +122,12 @@ public:
     }
     void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
     {
-        if (auto *date = qobject_cast<QDateEdit *>(editor))
-            model->setData(index, date->date().toString(QStringLiteral("dd.MM.yyyy")));
+        if (auto *date = qobject_cast<TKX_TypedDateEdit *>(editor)) {
+            // The typed text is read whole now (the cell may be left before the field ends its
+            // editing); a refused one keeps the bookmark's date.
+            if (date->Commit())
+                model->setData(index, date->date().toString(QStringLiteral("dd.MM.yyyy")));
+        }
         else if (auto *row = qobject_cast<QSpinBox *>(editor))
             model->setData(index, QString::number(row->value()));
         else
@@ -147,7 +151,7 @@ TfrmNewBookmark::TfrmNewBookmark(QWidget *parent) : QDialog(parent)
     edBookmarkCaption = new QLineEdit(this);
     edBookmarkCaption->setObjectName(QStringLiteral("edBookmarkCaption"));
     form->addRow(QStringLiteral("&Bezeichnung"), edBookmarkCaption);
-    dedDateFrom = new QDateEdit(this);
+    dedDateFrom = new TKX_TypedDateEdit(this);
     dedDateFrom->setObjectName(QStringLiteral("dedDateFrom"));
     dedDateFrom->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     dedDateFrom->setCalendarPopup(true);

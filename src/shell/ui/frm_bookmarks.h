@@ -8,7 +8,7 @@
 #include <functional>
 
 class QAction;
-class QDateEdit;
+class TKX_TypedDateEdit;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -35,7 +35,7 @@ public:
     int Row() const;
 
     QLineEdit *NameEdit() const { return edBookmarkCaption; }
-    QDateEdit *DateEdit() const { return dedDateFrom; }
+    TKX_TypedDateEdit *DateEdit() const { return dedDateFrom; }
     QSpinBox *RowEdit() const { return sedRowFrom; }
 
     // Checks the entered day against the presets: a day outside them is refused with the
@@ -48,7 +48,7 @@ private:
     TDateTime m_last = 0;
     QLineEdit *edBookmarkCaption = nullptr;
     QLabel *m_dateLabel = nullptr;
-    QDateEdit *dedDateFrom = nullptr;
+    TKX_TypedDateEdit *dedDateFrom = nullptr;
     QLabel *m_rowLabel = nullptr;
     QSpinBox *sedRowFrom = nullptr;
 };

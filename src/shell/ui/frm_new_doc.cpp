@@ -1,4 +1,5 @@
 #include "shell/ui/frm_new_doc.h"
+#include "foundation/ui/typed_date_edit.h"
 
 #include "document/timespace/time_space_list.h"
 
@@ -78,7 +79,9 @@ QWidget *DateEditWithToday(QWidget *parent, QLineEdit *&edit, QToolButton *&toda
     auto *box = new QWidget(parent);
     auto *layout = new QHBoxLayout(box);
     layout->setContentsMargins(0, 0, 0, 0);
-    edit = new QLineEdit(box);
+    // A typed date is read whole when the field is left; a date the calendar lacks
+    // ("31.02.2026") is refused there with a message and the field keeps its date.
+    edit = new TKX_TypedDateEdit(box);
     edit->setObjectName(QLatin1String(name));
     today = new QToolButton(box);
     today->setText(QStringLiteral("Heute"));
@@ -387,7 +390,10 @@ void TfrmNewDoc::ProfileChanged()
 
 void TfrmNewDoc::ShowDate(QLineEdit *edit, TDateTime date)
 {
-    edit->setText(date > 0 ? DateToStr(date) : QString());
+    if (auto *typed = qobject_cast<TKX_TypedDateEdit *>(edit))
+        typed->SetValue(date > 0 ? std::floor(date) : 0);
+    else
+        edit->setText(date > 0 ? DateToStr(date) : QString());
 }
 
 std::optional<TDateTime> TfrmNewDoc::CompleteDate(const QLineEdit *edit) const

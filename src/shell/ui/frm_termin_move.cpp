@@ -3,7 +3,7 @@
 #include "foundation/date_helpers.h"
 #include "shell/ui/dialog_parts.h"
 
-#include <QDateEdit>
+#include "foundation/ui/typed_date_edit.h"
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -30,7 +30,7 @@ TfrmTerminMove::TfrmTerminMove(QWidget *parent) : QDialog(parent)
     auto *layout = new QVBoxLayout(this);
     auto *form = new QFormLayout;
 
-    dedNewStart = new QDateEdit(this);
+    dedNewStart = new TKX_TypedDateEdit(this);
     dedNewStart->setObjectName(QStringLiteral("dedNewStart"));
     dedNewStart->setCalendarPopup(true);
     dedNewStart->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
@@ -54,7 +54,7 @@ TfrmTerminMove::TfrmTerminMove(QWidget *parent) : QDialog(parent)
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_today, &QPushButton::clicked, this, [this] { dedNewStart->setDate(QDate::currentDate()); });
     // A changed date decides again: the number of days goes back to 0.
-    connect(dedNewStart, &QDateEdit::dateChanged, this, [this] {
+    connect(dedNewStart, &TKX_TypedDateEdit::dateChanged, this, [this] {
         sedAnzDays->setValue(0);
         ShowDecidingInput();
     });

@@ -4,7 +4,7 @@
 
 #include <QDialog>
 
-class QDateEdit;
+class TKX_TypedDateEdit;
 class QPushButton;
 class QSpinBox;
 
@@ -24,7 +24,7 @@ public:
     // True while the number of days decides.
     bool DaysDecide() const;
 
-    QDateEdit *DateEdit() const { return dedNewStart; }
+    TKX_TypedDateEdit *DateEdit() const { return dedNewStart; }
     QSpinBox *DaysEdit() const { return sedAnzDays; }
     QPushButton *TodayButton() const { return m_today; }
     QPushButton *OkButton() const { return m_ok; }
@@ -36,7 +36,7 @@ public:
 private:
     void ShowDecidingInput();
 
-    QDateEdit *dedNewStart = nullptr;
+    TKX_TypedDateEdit *dedNewStart = nullptr;
     QSpinBox *sedAnzDays = nullptr;
     QPushButton *m_today = nullptr;
     QPushButton *m_ok = nullptr;

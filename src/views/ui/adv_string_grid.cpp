@@ -8,17 +8,16 @@
 #include "foundation/date_format.h"
 #include "foundation/date_helpers.h"
 #include "foundation/font.h"
+#include "foundation/ui/typed_date_edit.h"
 #include "platform/ui/grid_rich_edit.h"
 
 #include <QCoreApplication>
-#include <QDateEdit>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QTimeEdit>
 
 #include <algorithm>
 
@@ -33,13 +32,6 @@ bool IsPickerKind(TKX_EditorType kind)
     return kind == TKX_EditorType::Date || kind == TKX_EditorType::DateUpDown || kind == TKX_EditorType::Time;
 }
 
-// A cell's text read as a date or a time; now when it reads as neither.
-TDateTime CellDateOrNow(const QString &text, bool timeKind)
-{
-    const std::optional<TDateTime> value = timeKind ? TryStrToTime(text.trimmed()) : TryStrToDate(text.trimmed());
-    return value.value_or(ClockNow());
-}
-
 } // namespace
 
 TKX_AdvStringGrid::TKX_AdvStringGrid(QWidget *parent) : TKX_StringGrid(parent)
@@ -51,14 +43,14 @@ TKX_AdvStringGrid::TKX_AdvStringGrid(QWidget *parent) : TKX_StringGrid(parent)
             m_richPopup->popup(InplaceRichEditor()->mapToGlobal(pos));
     });
 
-    m_dateEditor = new QDateEdit(viewport());
+    // Dates and times are typed whole into a line: the row edit reads the text as typed and
+    // refuses what it cannot take, so the editors only hold the text.
+    m_dateEditor = new TKX_TypedDateEdit(viewport(), TKX_TypedDateEdit::Kind::DateTime);
     m_dateEditor->setCalendarPopup(true);
-    m_dateEditor->setFrame(false);
-    m_dateEditor->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    m_timeEditor = new QTimeEdit(viewport());
-    m_timeEditor->setFrame(false);
-    m_timeEditor->setDisplayFormat(QStringLiteral("HH:mm"));
-    for (QWidget *picker : {static_cast<QWidget *>(m_dateEditor), static_cast<QWidget *>(m_timeEditor)}) {
+    m_timeEditor = new TKX_TypedDateEdit(viewport(), TKX_TypedDateEdit::Kind::Time);
+    for (TKX_TypedDateEdit *picker : {m_dateEditor, m_timeEditor}) {
+        picker->CommitsItself = false;
+        picker->setFrame(false);
         picker->hide();
         picker->setEnabled(false);
         picker->installEventFilter(this);
@@ -137,12 +129,8 @@ bool TKX_AdvStringGrid::ShowEditorOfKind(TKX_EditorType kind, const QRect &rect,
         return TKX_StringGrid::ShowEditorOfKind(kind, rect, text);
     const bool timeKind = kind == TKX_EditorType::Time;
     m_pickerKind = kind;
-    const TDateTime value = CellDateOrNow(text, timeKind);
-    QDateTimeEdit *picker = timeKind ? static_cast<QDateTimeEdit *>(m_timeEditor) : m_dateEditor;
-    if (timeKind)
-        m_timeEditor->setTime(DateTimeToQTime(value));
-    else
-        m_dateEditor->setDate(DateTimeToQDate(value));
+    TKX_TypedDateEdit *picker = timeKind ? m_timeEditor : m_dateEditor;
+    picker->ShowText(text);
     QPalette colours = picker->palette();
     colours.setColor(QPalette::Base, Color());
     picker->setPalette(colours);
@@ -150,15 +138,16 @@ bool TKX_AdvStringGrid::ShowEditorOfKind(TKX_EditorType kind, const QRect &rect,
     picker->setEnabled(true);
     picker->show();
     picker->setFocus();
+    picker->selectAll();
     return true;
 }
 
 QString TKX_AdvStringGrid::EditorText(TKX_EditorType kind) const
 {
     if (kind == TKX_EditorType::Time)
-        return TimeToShortText(QTimeToDateTime(m_timeEditor->time()));
+        return m_timeEditor->text();
     if (IsPickerKind(kind))
-        return DateToStr(QDateToDateTime(m_dateEditor->date()));
+        return m_dateEditor->text();
     return TKX_StringGrid::EditorText(kind);
 }
 
@@ -169,7 +158,7 @@ void TKX_AdvStringGrid::HideEditorOfKind(TKX_EditorType kind)
         return;
     }
     m_pickerKind = TKX_EditorType::Normal;
-    QWidget *picker = kind == TKX_EditorType::Time ? static_cast<QWidget *>(m_timeEditor) : m_dateEditor;
+    TKX_TypedDateEdit *picker = kind == TKX_EditorType::Time ? m_timeEditor : m_dateEditor;
     const bool hadFocus = picker->hasFocus();
     picker->hide();
     picker->setEnabled(false);
@@ -221,22 +210,20 @@ void TKX_AdvStringGrid::keyPressEvent(QKeyEvent *event)
     if (wasEditing || !EditorMode() || !IsPickerKind(m_pickerKind) || event->text().isEmpty() ||
         !event->text().at(0).isPrint())
         return;
-    QWidget *picker = m_pickerKind == TKX_EditorType::Time ? static_cast<QWidget *>(m_timeEditor) : m_dateEditor;
+    TKX_TypedDateEdit *picker = m_pickerKind == TKX_EditorType::Time ? m_timeEditor : m_dateEditor;
     QKeyEvent typed(QEvent::KeyPress, event->key(), event->modifiers(), event->text());
     QCoreApplication::sendEvent(picker, &typed);
 }
 
 void TKX_AdvStringGrid::ResetPicker(bool timeKind)
 {
-    const TDateTime value = CellDateOrNow(Cells(EditedCell().x(), EditedCell().y()), timeKind);
-    if (timeKind)
-        m_timeEditor->setTime(DateTimeToQTime(value));
-    else
-        m_dateEditor->setDate(DateTimeToQDate(value));
+    (timeKind ? m_timeEditor : m_dateEditor)->ShowText(Cells(EditedCell().x(), EditedCell().y()));
 }
 
 bool TKX_AdvStringGrid::PickerKeyPress(QKeyEvent *event, bool timeKind)
 {
+    if (PasteBlockFromEditor(event))
+        return true;
     const int key = event->key();
     switch (key) {
     case Qt::Key_Escape:

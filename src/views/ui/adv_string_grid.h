@@ -8,10 +8,9 @@
 #include <memory>
 #include <optional>
 
-class QDateEdit;
 class QTextDocument;
 class QMenu;
-class QTimeEdit;
+class TKX_TypedDateEdit;
 class TKX_BarDocument;
 
 // A copy of the chart's bold layer line (its pen and whether it shows), kept with the table.
@@ -90,8 +89,8 @@ public:
     void SetEditorStartText(const QString &text) { m_editorStartText = text; }
 
     QMenu *RichEditPopup() const { return m_richPopup; }
-    QDateEdit *DateEditor() const { return m_dateEditor; }
-    QTimeEdit *TimeEditor() const { return m_timeEditor; }
+    TKX_TypedDateEdit *DateEditor() const { return m_dateEditor; }
+    TKX_TypedDateEdit *TimeEditor() const { return m_timeEditor; }
 
     // ---- events ---------------------------------------------------------------------------------
     std::function<void(int aRow)> OnCreateRowBookMark;
@@ -128,8 +127,8 @@ private:
     int FixedColumnAt(int x) const;
 
     QMenu *m_richPopup = nullptr;      // owned by the rich editor
-    QDateEdit *m_dateEditor = nullptr; // owned as a child
-    QTimeEdit *m_timeEditor = nullptr; // owned as a child
+    TKX_TypedDateEdit *m_dateEditor = nullptr; // owned as a child
+    TKX_TypedDateEdit *m_timeEditor = nullptr; // owned as a child
     TKX_EditorType m_pickerKind = TKX_EditorType::Normal;
     std::optional<QString> m_editorStartText;
     TKX_GridMouseZone m_mouseZone = TKX_GridMouseZone::None;

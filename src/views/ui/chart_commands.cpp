@@ -19,10 +19,15 @@
 #include "document/plan/calendar_layer_items.h"
 #include "document/plan/calendar_row.h"
 #include "foundation/prompt.h"
+#include "platform/clipboard_port.h"
 #include "views/ui/bar_calendar.h"
 #include "views/ui/chart_input_state.h"
 #include "views/ui/chart_roles.h"
 #include "views/ui/chart_row_map.h"
+#include "views/ui/table_coupling.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
 
 #include <algorithm>
 #include <limits>
@@ -187,6 +192,16 @@ void TKX_ChartCommands::Copy()
 
 void TKX_ChartCommands::Paste()
 {
+    // Cells copied as text (from a spreadsheet) go into the table's cells from its current cell
+    // on; the program's own clipboard holds bars.
+    const TKX_BarDocument *document = Document();
+    if (document && !document->IsReadOnly() && !CurrentClipboard().BarFilePath()) {
+        const QString text = QGuiApplication::clipboard()->text();
+        if (!text.isEmpty()) {
+            m_chart.TableCoupling().PasteTextBlock(text);
+            return;
+        }
+    }
     plan_commands::PasteResult pasted;
     const bool ran = RunEdit({.Busy = true, .ActiveLayer = false, .RefreshTail = true}, [&](TKX_BarDocument &document) {
         // At the table's current row (the chart's own rows stand in only without a table).

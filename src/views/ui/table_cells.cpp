@@ -28,6 +28,7 @@
 #include "foundation/locale_settings.h"
 #include "foundation/number_format.h"
 #include "calendar/date_ruler_style.h"
+#include "document/commands/change_scope.h"
 #include "document/commands/row_edit_commands.h"
 #include "foundation/prompt.h"
 #include "views/cell_edit.h"
@@ -664,16 +665,55 @@ void TKX_TableCoupling::GridCellValidate(int col, int row, QString &value, bool 
                 bar->AddressItem = nullptr;
             const plan_commands::RowEditResult result = ApplyTypedRow(row, realCol, &value);
             valid = result.Accepted && !result.Refused;
-            // The cell shows what the plan holds now: the bar's value, or nothing when a row
-            // without a bar refused the text. A row left without a bar keeps what was typed.
+            // The cell shows what the plan holds now: the bar's value, or nothing when the row
+            // is left without a bar (a "0" typed into a new row's duration is no activity).
             const TKX_CalendarRow *now = document->GetRowAtGridRow(row);
-            if ((now && now->HasBars()) || result.Refused)
-                value = m_grid->AllCells(realCol, row);
+            value = (now && now->HasBars()) || result.Refused ? m_grid->AllCells(realCol, row) : QString();
             if (now && now->HasBars())
                 AdjustRowHeight(row, false, false);
         }
     }
     m_chart.Mouse().CancelMouseAction();
+}
+
+bool TKX_TableCoupling::PasteTextBlock(const QString &text)
+{
+    TKX_BarDocument *document = Document();
+    if (!m_grid || !document || document->IsReadOnly() || m_chart.Input().Mode != TKX_ChartEditMode::Idle)
+        return false;
+    if (m_grid->EditorMode())
+        m_grid->CancelInplaceEdit();
+    QStringList lines = QString(text).remove(u'\r').split(u'\n');
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    const int firstCol = std::max(m_grid->Col(), m_grid->FixedCols());
+    int gridRow = std::max(m_grid->Row(), m_grid->FixedRows());
+    bool taken = false;
+    {
+        // The rows' own edits nest in this one: the whole block is one undo step.
+        TKX_OneChange change(*document, QStringLiteral("Einf\u00fcgen"));
+        for (const QString &line : lines) {
+            if (gridRow >= m_grid->RowCount())
+                break;
+            const QStringList fields = line.split(u'\t');
+            for (int j = 0; j < int(fields.size()) && firstCol + j < m_grid->ColCount(); ++j) {
+                const int col = firstCol + j;
+                bool canEdit = true;
+                GridCanEditCell(gridRow, col, canEdit);
+                if (!canEdit)
+                    continue;
+                const int realCol = m_grid->RealColIndex(col);
+                const plan_commands::RowEditResult result = ApplyTypedRow(gridRow, realCol, &fields[j]);
+                change.Changed(result.Changed);
+                taken = taken || result.Changed;
+            }
+            gridRow += m_grid->VisibleLayerCount();
+        }
+    }
+    m_grid->CellEditing = false;
+    m_grid->viewport()->update();
+    m_chart.PaintBox()->update();
+    return taken;
 }
 
 // ---- live values while a bar is dragged ----------------------------------------------------------

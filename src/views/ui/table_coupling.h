@@ -188,6 +188,11 @@ public:
     void ApplyRowCells(int gridRow, bool, int col) override { ApplyCells(gridRow, col); }
     // The table's cell validation.
     void GridCellValidate(int col, int row, QString &value, bool &valid);
+    // A block of cells (rows of tab-separated texts, as a spreadsheet copies them) typed into the
+    // table from the current cell on: each cell through the same reading and checks as a cell
+    // typed by hand (a refused one keeps the plan's value and tells why), all of it one undo
+    // step. Locked cells and cells beyond the table are left out. True when a cell was taken.
+    bool PasteTextBlock(const QString &text);
 
     // ---- the table's events (table_events.cpp) --------------------------------------------------
     // A data cell is locked on a layer that is not active or not enabled, in a read-only or

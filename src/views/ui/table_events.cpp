@@ -216,6 +216,7 @@ void TKX_TableCoupling::WireTableEvents()
     m_previousCellChanging = m_grid->OnCellChanging;
     m_previousSelectCell = m_grid->OnSelectCell;
     m_grid->OnCanEditCell = [this](int row, int col, bool &canEdit) { GridCanEditCell(row, col, canEdit); };
+    m_grid->OnPasteBlock = [this](const QString &text) { PasteTextBlock(text); };
     m_grid->OnCellChanging = [this](int oldRow, int oldCol, int newRow, int newCol, bool &allow) {
         GridCellChanging(oldRow, oldCol, newRow, newCol, allow);
     };

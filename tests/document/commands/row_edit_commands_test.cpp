@@ -9,6 +9,7 @@
 #include "document/timespace/time_space_list.h"
 #include "foundation/date_format.h"
 
+#include <functional>
 #include <map>
 
 using commandtest::Date;
@@ -362,3 +363,81 @@ TEST_F(RowEditWayTest, ATypedPerformanceGivesTheBarItsEnd)
 }
 
 } // namespace
+
+TEST_F(RowEditTest, TypedNumbersAreTakenWholeWithTheirSignOrRefused)
+{
+    // Row 61: "Rohbauabnahme", Friday 11.04. 08:00 to Thursday 17.04. 17:00, five working days.
+    struct Case {
+        int kind;
+        QString typed;
+        std::function<double(const TKX_BarNode &)> read;
+        double stored;
+    };
+    const auto costs = [](const TKX_BarNode &bar) { return bar.Costs; };
+    const auto settled = [](const TKX_BarNode &bar) { return bar.SettledPercent; };
+    const auto minutes = [](const TKX_BarNode &bar) { return double(bar.DurationMinutes); };
+    const Case cases[] = {
+        {blkCosts, QStringLiteral("1234.56"), costs, 1234.56}, // a single "." is the decimal mark
+        {blkCosts, QStringLiteral("1.234,56"), costs, 1234.56},
+        {blkCosts, QStringLiteral("1e6"), costs, 1e6},
+        {blkCosts, QStringLiteral("-5"), costs, -5},
+        {blkCosts, QStringLiteral("\u22127,5"), costs, -7.5},
+        {blkSettledPercent, QStringLiteral("-10 %"), settled, -10},
+        // Minutes go to the nearest quarter hour and the bar holds them: 130 gives 135.
+        {blkDurationMinutes, QStringLiteral("130"), minutes, 135},
+    };
+    for (const Case &c : cases) {
+        const plan_commands::RowEditResult result = Apply(61, c.kind, {{c.kind, c.typed}});
+        EXPECT_FALSE(result.Refused) << c.typed.toStdString();
+        EXPECT_DOUBLE_EQ(c.read(*MainBar(61)), c.stored) << c.typed.toStdString();
+    }
+}
+
+TEST_F(RowEditTest, ANegativeDurationKeepsTheEndAndCountsTheStartBack)
+{
+    // A bar of its own (no links hold it): Monday 07.04. to Friday 11.04., five working days.
+    Apply(66, blkStartDate, {{blkStartDate, QStringLiteral("7.4.2025")}, {blkDuration, QStringLiteral("5")}});
+    ASSERT_EQ(Dates(66), "07.04. 08:00 - 11.04. 17:00 (5)");
+    ExpectOneUndoStep([&] { return Apply(66, blkDuration, {{blkDuration, QStringLiteral("-2")}}); });
+    // Two working days back to the end: Thursday and Friday.
+    EXPECT_EQ(Dates(66), "10.04. 08:00 - 11.04. 17:00 (2)");
+}
+
+TEST_F(RowEditTest, WhatDoesNotFitIsRefusedWithItsMessageAndChangesNothing)
+{
+    struct Case {
+        int row;
+        int kind;
+        QString typed;
+        QString message;
+    };
+    const QString frame = QStringLiteral("Der Projektzeitrahmen wird überschritten, die Aktion wird Rückgängig gemacht !!!");
+    const Case cases[] = {
+        // A new row's duration beyond the plan's frame (01.01.2025 to 28.12.2025): the frame
+        // stays the plan's.
+        {66, blkDuration, QStringLiteral("400"), frame},
+        {66, blkDuration, QStringLiteral("99999"), frame},
+        {66, blkDurationMinutes, QStringLiteral("999999999"), frame},
+        // Decimals and numbers too long for a count are no durations.
+        {66, blkDuration, QStringLiteral("1,5"), QStringLiteral("„1,5“ ist keine gültige Dauer.")},
+        {61, blkDuration, QStringLiteral("1,5"), QStringLiteral("„1,5“ ist keine gültige Dauer.")},
+        {61, blkDurationMinutes, QStringLiteral("1.5"), QStringLiteral("„1.5“ ist keine gültige Dauer.")},
+        {66, blkDuration, QStringLiteral("12345678901"), QStringLiteral("„12345678901“ ist keine gültige Dauer.")},
+        // A day the month lacks, a time the day lacks.
+        {61, blkStartDate, QStringLiteral("31.02.2025"), QStringLiteral("„31.02.2025“ ist kein gültiges Datum.")},
+        {61, blkStartTime, QStringLiteral("25:00"), QStringLiteral("„25:00“ ist keine gültige Uhrzeit.")},
+        {61, blkEndTime, QStringLiteral("12:75"), QStringLiteral("„12:75“ ist keine gültige Uhrzeit.")},
+        {61, blkCosts, QStringLiteral("1-2"), QStringLiteral("„1-2“ ist keine gültige Zahl.")},
+    };
+    const QByteArray before = Saved();
+    const int steps = Document().UndoPosition();
+    for (const Case &c : cases) {
+        const plan_commands::RowEditResult result = Apply(c.row, c.kind, {{c.kind, c.typed}});
+        EXPECT_TRUE(result.Refused) << c.typed.toStdString();
+        EXPECT_TRUE(result.Unreadable) << c.typed.toStdString();
+        EXPECT_EQ(result.Message, c.message);
+    }
+    EXPECT_EQ(MainBar(66), nullptr);
+    EXPECT_EQ(Document().UndoPosition(), steps);
+    EXPECT_EQ(FirstDifference(Saved(), before), "");
+}

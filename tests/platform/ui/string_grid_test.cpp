@@ -244,8 +244,14 @@ TEST_F(StringGridTest, NumberEditorsTakeOnlyTheirCharacters)
         const char *typed;
         const char *result;
     };
-    const std::vector<Case> cases{{TKX_EditorType::Numeric, "1a2,3", "123"},
+    // Letters (and a second decimal separator of a number) beep and stay out; signs, decimal
+    // marks and an exponent go in, so that the value is read whole when the editing ends (and
+    // refused there), never cut into another number.
+    const std::vector<Case> cases{{TKX_EditorType::Numeric, "1a2,3", "12,3"},
+                                  {TKX_EditorType::Numeric, "-1x5", "-15"},
                                   {TKX_EditorType::Float, "1a2,3,4", "12,34"},
+                                  {TKX_EditorType::Float, "-1234.56", "-1234.56"},
+                                  {TKX_EditorType::Float, "1e6", "1e6"},
                                   {TKX_EditorType::Normal, "1a2,3", "1a2,3"}};
     for (const Case &c : cases) {
         grid.FocusCell(1, 1);

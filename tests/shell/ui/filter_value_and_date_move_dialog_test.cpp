@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/ui/typed_date_edit.h"
 #include <QDateEdit>
 #include <QPushButton>
 #include <QSpinBox>

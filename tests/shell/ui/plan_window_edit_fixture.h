@@ -16,6 +16,7 @@
 #include "views/ui/table_coupling.h"
 
 #include <QAction>
+#include "foundation/ui/typed_date_edit.h"
 #include <QDateEdit>
 #include <QTimeEdit>
 

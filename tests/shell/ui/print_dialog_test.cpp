@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include "foundation/ui/typed_date_edit.h"
 #include <QDateEdit>
 #include <QDoubleSpinBox>
 #include <QLabel>
@@ -101,11 +102,11 @@ TEST_F(PrintDialogTest, EveryFieldRoundTripsThroughThePrintDefinitionFile)
          },
          [output](TfrmPrintDef &d) { EXPECT_EQ(Field<QLineEdit>(d, "edDateiname").text(), output); }},
         {"DatumVon", start.addDays(14).toString(QStringLiteral("dd.MM.yyyy")),
-         [start](TfrmPrintDef &d) { Field<QDateEdit>(d, "dedVonDatum").setDate(start.addDays(14)); },
-         [start](TfrmPrintDef &d) { EXPECT_EQ(Field<QDateEdit>(d, "dedVonDatum").date(), start.addDays(14)); }},
+         [start](TfrmPrintDef &d) { Field<TKX_TypedDateEdit>(d, "dedVonDatum").setDate(start.addDays(14)); },
+         [start](TfrmPrintDef &d) { EXPECT_EQ(Field<TKX_TypedDateEdit>(d, "dedVonDatum").date(), start.addDays(14)); }},
         {"DatumBis", end.addDays(-14).toString(QStringLiteral("dd.MM.yyyy")),
-         [end](TfrmPrintDef &d) { Field<QDateEdit>(d, "dedBisDatum").setDate(end.addDays(-14)); },
-         [end](TfrmPrintDef &d) { EXPECT_EQ(Field<QDateEdit>(d, "dedBisDatum").date(), end.addDays(-14)); }},
+         [end](TfrmPrintDef &d) { Field<TKX_TypedDateEdit>(d, "dedBisDatum").setDate(end.addDays(-14)); },
+         [end](TfrmPrintDef &d) { EXPECT_EQ(Field<TKX_TypedDateEdit>(d, "dedBisDatum").date(), end.addDays(-14)); }},
         {"Monate", QStringLiteral("2"), [](TfrmPrintDef &d) { Field<QSpinBox>(d, "sedMonate").setValue(2); },
          // Kept for the date views while the field shows the hours.
          [](TfrmPrintDef &d) { EXPECT_EQ(d.Definition().Monate, 2); }},
@@ -141,7 +142,7 @@ TEST_F(PrintDialogTest, EveryFieldRoundTripsThroughThePrintDefinitionFile)
         EXPECT_FALSE(SaveScreenshot(dialog, QStringLiteral("print_dialog")).isEmpty());
         for (const Row &row : rows)
             row.set(dialog);
-        EXPECT_FALSE(Field<QDateEdit>(dialog, "dedVonDatum").isEnabled());
+        EXPECT_FALSE(Field<TKX_TypedDateEdit>(dialog, "dedVonDatum").isEnabled());
         Cancel(dialog);
     });
     ASSERT_TRUE(QFile::exists(DefinitionFile()));

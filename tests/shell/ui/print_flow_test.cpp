@@ -32,6 +32,7 @@
 #include <QAction>
 #include <QFile>
 #include <QRegularExpression>
+#include "foundation/ui/typed_date_edit.h"
 #include <QDateEdit>
 #include <QComboBox>
 #include <QLabel>
@@ -406,8 +407,8 @@ protected:
         OnNextDialog<TfrmPrintDef>([&settings, &file](TfrmPrintDef &dialog) {
             dialog.findChild<QComboBox *>(QStringLiteral("peDarstellung"))->setCurrentIndex(settings.View);
             if (settings.From.isValid()) {
-                dialog.findChild<QDateEdit *>(QStringLiteral("dedVonDatum"))->setDate(settings.From);
-                dialog.findChild<QDateEdit *>(QStringLiteral("dedBisDatum"))->setDate(settings.To);
+                dialog.findChild<TKX_TypedDateEdit *>(QStringLiteral("dedVonDatum"))->setDate(settings.From);
+                dialog.findChild<TKX_TypedDateEdit *>(QStringLiteral("dedBisDatum"))->setDate(settings.To);
             }
             dialog.findChild<QSpinBox *>(QStringLiteral("sedMonate"))->setValue(settings.PerPage);
             if (settings.Preview) {

@@ -31,6 +31,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include "foundation/ui/typed_date_edit.h"
 #include <QDateEdit>
 #include <QHeaderView>
 #include <QPushButton>
@@ -283,7 +284,7 @@ TEST_F(ToolWindowsTest, BookmarksAreAddedRenamedJumpedToAndDeleted)
     // The value column edits a day with a date edit and a row with a spin box up to the rows.
     window->SelectBookmarks({QStringLiteral("Dach dicht")});
     window->Tree()->edit(window->Tree()->selectionModel()->selectedRows(TfrmBookmark::colValue).value(0));
-    auto *dayEdit = window->Tree()->findChild<QDateEdit *>(QStringLiteral("dbtlBookmarkDateFrom"));
+    auto *dayEdit = window->Tree()->findChild<TKX_TypedDateEdit *>(QStringLiteral("dbtlBookmarkDateFrom"));
     ASSERT_NE(dayEdit, nullptr);
     EXPECT_EQ(dayEdit->date(), QDate(2024, 6, 14));
     dayEdit->setDate(QDate(2024, 6, 17));

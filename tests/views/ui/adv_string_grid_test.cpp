@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include "foundation/ui/typed_date_edit.h"
 #include <QDateEdit>
 #include <QImage>
 #include <QTest>
@@ -268,9 +269,12 @@ TEST_F(AdvStringGridTest, CtrlEnterInTheDateEditorGoesToTheFirstColumnOfTheNextR
     grid.SetCells(3, 3, QStringLiteral("kein Datum"));
     grid.FocusCell(3, 3);
     QTest::keyClick(&grid, Qt::Key_F2);
-    EXPECT_EQ(grid.DateEditor()->date(), QDate(2024, 3, 4)); // unreadable: today
+    // The editor holds the text as it stands: what does not read is never put in as another
+    // date (the table's validation refuses it whole).
+    EXPECT_EQ(grid.DateEditor()->text(), QStringLiteral("kein Datum"));
+    EXPECT_FALSE(grid.DateEditor()->date().isValid());
     QTest::keyClick(grid.DateEditor(), Qt::Key_Return, Qt::ControlModifier);
-    EXPECT_EQ(grid.Cells(3, 3), QStringLiteral("04.03.2024"));
+    EXPECT_EQ(grid.Cells(3, 3), QStringLiteral("kein Datum"));
     EXPECT_EQ(grid.Col(), 1);
     EXPECT_EQ(grid.Row(), 5);
 }
@@ -304,7 +308,7 @@ TEST_F(AdvStringGridTest, LeavingThePickerEndsTheEdit)
     ASSERT_TRUE(grid.TimeEditor()->hasFocus());
     grid.setFocus();
     EXPECT_FALSE(grid.EditorMode());
-    EXPECT_EQ(grid.Cells(2, 1), QStringLiteral("10:00")); // the unreadable text became now
+    EXPECT_EQ(grid.Cells(2, 1), QStringLiteral("xx")); // handed on whole, never made another time
 }
 
 // ---- rich editor ---------------------------------------------------------------------------------

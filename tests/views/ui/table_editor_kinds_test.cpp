@@ -16,6 +16,7 @@
 
 #include <QAbstractItemView>
 #include <QCalendarWidget>
+#include "foundation/ui/typed_date_edit.h"
 #include <QDateEdit>
 #include <QDir>
 #include <QTemporaryDir>
@@ -217,7 +218,7 @@ TEST_F(TableEditorKinds, AnEndChosenInTheDatePickersCalendarMovesTheSuccessorsAs
 
     Focus("Ende", GridRow(1));
     Press(Qt::Key_F2);
-    QDateEdit *picker = m_grid.DateEditor();
+    TKX_TypedDateEdit *picker = m_grid.DateEditor();
     ASSERT_TRUE(picker->isVisible());
     ASSERT_EQ(picker->date(), QDate(2024, 3, 6));
     QDir().mkpath(QStringLiteral(KORVINA_SCREENS_DIR));

@@ -192,3 +192,49 @@ TEST_F(TableRowEdit, ANewStartTypedIntoARowMovesItsSuccessorsAndUndoesAndRedoes)
     m_chart.ShowPlanReadAgain();
     EXPECT_EQ(MainOf(2)->StartDate, Day(3, 14, 8));
 }
+
+TEST_F(TableRowEdit, ABlockOfCellsPastedAsTextGoesCellByCellAsOneUndoStep)
+{
+    LinkedPairWithUndo();
+    const int steps = m_document.UndoPosition();
+    // Three rows of "Vorgang", "Beginn", "Ende" and "Dauer" from the current cell on; the third
+    // row's duration is refused with its message and its bar keeps one day.
+    QApplication::clipboard()->setText(
+        QStringLiteral("Schalung\t11.3.\t\t4\nBewehrung\t18.3.\t\t2\nBeton\t25.3.\t\t1,5\n"));
+    Focus(Col("Vorgang"), m_chart.Rows().GridRowOf(3, 0));
+    m_chart.TableCoupling().PasteTextBlock(QApplication::clipboard()->text());
+    ASSERT_NE(MainOf(3), nullptr);
+    ASSERT_NE(MainOf(4), nullptr);
+    ASSERT_NE(MainOf(5), nullptr);
+    EXPECT_EQ(MainOf(3)->GetActivityPlainText(), QStringLiteral("Schalung"));
+    EXPECT_EQ(MainOf(3)->Duration, 4);
+    EXPECT_EQ(MainOf(4)->GetActivityPlainText(), QStringLiteral("Bewehrung"));
+    EXPECT_EQ(MainOf(4)->Duration, 2);
+    EXPECT_EQ(MainOf(3)->StartDate, Day(3, 11, 8));
+    EXPECT_EQ(MainOf(3)->EndDate, Day(3, 14, 17));
+    EXPECT_EQ(MainOf(4)->EndDate, Day(3, 19, 17));
+    EXPECT_EQ(MainOf(5)->GetActivityPlainText(), QStringLiteral("Beton"));
+    EXPECT_EQ(MainOf(5)->Duration, 1);
+    EXPECT_EQ(Cell("Dauer", m_chart.Rows().GridRowOf(3, 0)), QStringLiteral("4 at"));
+    EXPECT_EQ(Cell("Dauer", m_chart.Rows().GridRowOf(5, 0)), QStringLiteral("1 at"));
+    EXPECT_EQ(m_document.UndoPosition(), steps + 1) << "one undo step";
+    ASSERT_EQ(m_document.Undo(), 0);
+    m_chart.ShowPlanReadAgain();
+    EXPECT_EQ(MainOf(3), nullptr);
+    EXPECT_EQ(MainOf(4), nullptr);
+    EXPECT_EQ(MainOf(5), nullptr);
+}
+
+TEST_F(TableRowEdit, CtrlVOfABlockInAnOpenEditorPastesTheCellsNotTheTabs)
+{
+    LinkedPairWithUndo();
+    QApplication::clipboard()->setText(QStringLiteral("Schalung\t11.3.\t\t4\n"));
+    Focus(Col("Vorgang"), m_chart.Rows().GridRowOf(3, 0));
+    Press(Qt::Key_F2);
+    ASSERT_TRUE(m_grid.EditorMode());
+    Press(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_FALSE(m_grid.EditorMode());
+    ASSERT_NE(MainOf(3), nullptr);
+    EXPECT_EQ(MainOf(3)->GetActivityPlainText(), QStringLiteral("Schalung"));
+    EXPECT_EQ(MainOf(3)->Duration, 4);
+}

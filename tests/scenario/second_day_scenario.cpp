@@ -518,3 +518,36 @@ TEST_F(SecondDayScenario, TheTimeSpaceDiagramAndTheTableShowTheSameWay)
     const int left = made->WayEnd() >= made->WayStart() ? shown.left() : shown.right();
     EXPECT_NEAR(left, diagram.WayRuler().WayToX(3.5), 3); // a pixel or two of rounding
 }
+
+// Outline numbers stay outline numbers whatever rebuilds the table's rows: Soll-Ist Darstellung
+// on and off, a new main layer from the layer window, made the active one, and Ctrl+Z after each.
+TEST_F(SecondDayScenario, OutlineNumbersStayAfterALayerRoundWithUndo)
+{
+    TfrmPlan &plan = OpenExampleMaximised(QStringLiteral("rohbau-lindenstrasse.kvd"));
+    TfrmHaupt &main = *m_window;
+    TKX_BarDocument &document = plan.BarDocument();
+    const std::string numbers = "1 1.1 1.2 1.3 1.4 1.5 1.6 2 2.1 2.2 2.3 2.4 2.5 2.6 3 3.1";
+    ASSERT_EQ(Numbers(plan, 1, 16), numbers);
+    QAction &sollIst = Action(main, "acViewShowSollIst");
+    sollIst.trigger();
+    EXPECT_EQ(Numbers(plan, 1, 16), numbers) << "Soll-Ist Darstellung " << sollIst.isChecked();
+    sollIst.trigger();
+    EXPECT_EQ(Numbers(plan, 1, 16), numbers) << "Soll-Ist Darstellung " << sollIst.isChecked();
+
+    InstallToolWindows(main);
+    main.ExecuteToolWindowAction(TKX_ToolWindowKind::Layers, true);
+    ASSERT_TRUE(WaitFor([&] { return main.ToolWindow(TKX_ToolWindowKind::Layers) != nullptr; }));
+    QWidget &layers = *main.ToolWindow(TKX_ToolWindowKind::Layers);
+    const int before = document.Layers().Count();
+    layers.findChild<QAction *>(QStringLiteral("acNewRootLayer"))->trigger();
+    Settle();
+    ASSERT_EQ(document.Layers().Count(), before + 1);
+    EXPECT_EQ(Numbers(plan, 1, 16), numbers) << "a new layer";
+    ClickCell(plan, Column(plan, "Vorgang"), 3);
+    QTest::qWait(700);
+    Xdo({QStringLiteral("key"), QStringLiteral("Escape")});
+    Xdo({QStringLiteral("key"), QStringLiteral("ctrl+z")});
+    Settle();
+    EXPECT_EQ(document.Layers().Count(), before) << "Ctrl+Z takes the layer back";
+    EXPECT_EQ(Numbers(plan, 1, 16), numbers) << "after Ctrl+Z";
+}

@@ -356,9 +356,12 @@ TEST_F(BarEditCommandsTest, ALinkConflictTakesBackEveryChangeSinceTheDialogOpene
         EXPECT_NE(plan_commands::FindLink(BarAt(13), BarAt(20)), nullptr);
         EXPECT_NE(plan_commands::FindLink(BarAt(25), BarAt(26)), nullptr);
         EXPECT_EQ(Difference(Saved(), before), "");
-        // The dialog goes on from the plan as it was opened.
+        // The dialog goes on from the plan as it was opened: a refused edit after it puts back
+        // only what was accepted since.
         EXPECT_FALSE(session.Run(add(6, 12, TKX_LinkType::EndStart, 3)).Refused);
+        EXPECT_TRUE(session.Run(add(6, 6, TKX_LinkType::EndStart, 0)).Refused);
         EXPECT_NE(plan_commands::FindLink(BarAt(6), BarAt(12)), nullptr);
+        EXPECT_EQ(plan_commands::FindLink(BarAt(6), BarAt(19)), nullptr);
         session.Cancel();
         EXPECT_EQ(Difference(Saved(), before), "");
     }

@@ -152,13 +152,12 @@ void TKX_BarNode::SetExpand(bool value)
                 counterpart->Expand = false;
             }
         }
+        // The filter mark is the filter's own: opening a group never marks its rows as filtered
+        // out (the table would hide them), nor does it show rows a filter hid.
         if (document) {
-            for (const auto &otherLayer : document->Layers()) {
-                if (TKX_CalendarRow *row = otherLayer->GetRow(child->Row)) {
+            for (const auto &otherLayer : document->Layers())
+                if (TKX_CalendarRow *row = otherLayer->GetRow(child->Row))
                     row->SetVisible(value && !row->Folded);
-                    row->Filtered = value;
-                }
-            }
         }
         if (!value && Kind == bkMulti && ownRow) {
             ownRow->AddBar(child);

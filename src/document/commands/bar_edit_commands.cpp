@@ -1,5 +1,7 @@
 #include "document/commands/bar_edit_commands.h"
 
+#include "document/scheduling/link_checks_held.h"
+
 #include "document/timespace/time_space_list.h"
 
 #include "document/bars/bar_node.h"
@@ -392,6 +394,41 @@ TKX_LinkNode *FindLink(const TKX_BarNode &from, const TKX_BarNode &to)
     return nullptr;
 }
 
+namespace
+{
+
+// Each scheduling operation starts with the conflict mark cleared: a conflict met by one step
+// of a link edit is kept here while the later steps run, and stands in the document at the end.
+class ConflictLatch
+{
+public:
+    explicit ConflictLatch(TKX_BarDocument &document) : m_document(document) {}
+    ~ConflictLatch() { m_document.LinkConflict = m_met; }
+    ConflictLatch(const ConflictLatch &) = delete;
+    ConflictLatch &operator=(const ConflictLatch &) = delete;
+    void Note() { m_met = m_met || m_document.LinkConflict; }
+
+private:
+    TKX_BarDocument &m_document;
+    bool m_met = false;
+};
+
+// The edited link becomes the document's current one, so that a conflict its waiting time
+// meets names it; then its unit and waiting time are applied.
+void ApplyWaitTime(TKX_BarDocument &document, TKX_LinkNode &link, int waitTime, TKX_DurationType unit,
+                   ConflictLatch &conflict)
+{
+    document.Links().SetCurrent(&link);
+    if (unit != link.DurationType) {
+        link.SetWaitTimeType(unit);
+        conflict.Note();
+    }
+    link.SetWaitTime(waitTime);
+    conflict.Note();
+}
+
+} // namespace
+
 Result AddLink(TKX_BarDocument &document, TKX_BarNode &from, TKX_BarNode &to, TKX_LinkType type, int waitTime,
                TKX_DurationType unit)
 {
@@ -400,7 +437,9 @@ Result AddLink(TKX_BarDocument &document, TKX_BarNode &from, TKX_BarNode &to, TK
     bool refusedAtCreation = false;
     Result result = RunBarEdit(document, [&](TKX_OneChange &change, Result &) -> TKX_ScheduleResult {
         const TKX_CalendarLayer *layer = from.GetLayer();
+        ConflictLatch conflict(document);
         TKX_LinkNode *link = TKX_LinkNode::Create(&from, &to, type, layer ? layer->ColVerknuepfung : 0, false);
+        conflict.Note();
         if (!link || link->Invalid) {
             if (link)
                 link->Delete(true);
@@ -408,9 +447,7 @@ Result AddLink(TKX_BarDocument &document, TKX_BarNode &from, TKX_BarNode &to, TK
             return {};
         }
         change.Changed();
-        if (unit != link->DurationType)
-            link->SetWaitTimeType(unit);
-        link->SetWaitTime(waitTime);
+        ApplyWaitTime(document, *link, waitTime, unit, conflict);
         if (const TKX_CalendarLayer *active = document.GetActiveLayer(); active && active->HasFailedBars())
             return TKX_ScheduleResult::Refused(TKX_ScheduleRefusal::RecursiveLink);
         return document.LinkScheduler().Result();
@@ -438,9 +475,8 @@ Result ChangeLink(TKX_BarDocument &document, TKX_BarNode &from, TKX_BarNode &to,
     if (link->GetWaitTime() == waitTime && link->DurationType == unit)
         return {};
     return RunBarEdit(document, [&](TKX_OneChange &change, Result &) -> TKX_ScheduleResult {
-        if (unit != link->DurationType)
-            link->SetWaitTimeType(unit);
-        link->SetWaitTime(waitTime);
+        ConflictLatch conflict(document);
+        ApplyWaitTime(document, *link, waitTime, unit, conflict);
         change.Changed();
         return document.LinkScheduler().Result();
     });
@@ -502,6 +538,17 @@ plan_commands::Result TKX_BarEditSession::Run(const Edit &edit)
     if (!m_open || !edit)
         return {};
     plan_commands::Result result = edit();
+    if (m_document.LinkConflict) {
+        // The links came into conflict, and the user was told that the changes are undone:
+        // every change since the dialog opened goes back, not only this edit.
+        m_document.LinkConflict = false;
+        PutBack();
+        m_edits.clear();
+        m_restored = true;
+        result.Changed = false;
+        result.Refused = true;
+        return result;
+    }
     if (result.Refused) {
         // Whatever the refused edit touched goes back; the accepted edits are made again on the
         // plan as it was at the opening.

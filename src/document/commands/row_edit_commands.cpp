@@ -630,27 +630,6 @@ struct BarState {
     QStringList Texts;
 };
 
-// The values of merged columns go to the bar of the same row on every other layer.
-void CopyMergedValues(TKX_BarDocument &document, TKX_BarNode &bar)
-{
-    const TKX_CalendarLayer *own = bar.GetLayer();
-    TKX_CalendarFieldList &values = bar.FieldValues();
-    for (int i = 0; i < values.Count(); ++i) {
-        const TKX_CalendarField *value = values.At(i);
-        const TKX_ProfilField *column = value->GetProfileField();
-        if (!column || !column->MergeCol())
-            continue;
-        for (const auto &layer : document.Layers()) {
-            if (layer.get() == own)
-                continue;
-            const TKX_CalendarRow *same = layer->GetRow(bar.Row);
-            TKX_BarNode *other = same && same->HasBars() ? same->GetMainBar() : nullptr;
-            if (TKX_CalendarField *target = other ? ColumnValueOf(*other, *column) : nullptr)
-                target->SetValue(value->GetText());
-        }
-    }
-}
-
 } // namespace
 
 TKX_BarNode *PreviousRowBar(const TKX_CalendarRow &row)
@@ -740,7 +719,10 @@ RowEditResult ApplyRowCells(TKX_BarDocument &document, const RowEdit &edit)
             }
             if (result.Bar) {
                 TKX_ValueServices::UpdateBarFieldTexts(*result.Bar);
-                CopyMergedValues(document, *result.Bar);
+                // The bars of the same row on the other layers are its counterparts: a merged
+                // column's text goes only where the other side is empty, so that a name typed on
+                // one layer never renames the activity on another.
+                document.LinkCounterparts(result.Bar);
             }
         }
         result.Changed = change.HasChanged();

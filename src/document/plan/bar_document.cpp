@@ -594,13 +594,13 @@ void TKX_BarDocument::RebuildGrid()
                 } else if (!row->OwnSettings()) {
                     row->SetHeightValue(height);
                 }
-                if (Chart().Table().RowNumbering())
-                    Chart().Table().SetTableCellText(0, gridRow,
-                                                     isActive ? QString::number(row->RowNum()) : QString());
                 if (row->HasBars())
                     Chart().Table().WriteBarCells(row->GetMainBar(), gridRow);
             }
         }
+        // The number column is numbered the one way the table numbers it (outline numbers when
+        // the plan numbers hierarchically), never with plain row numbers in between.
+        Chart().Table().UpdateRowNumbers();
         Chart().Table().SetTopGridRow(top);
         Chart().Table().MergeRowCells();
         Chart().Table().EndTableUpdate();

@@ -184,7 +184,10 @@ TKX_LinkNode *TKX_LinkNode::Create(TKX_BarNode *from, TKX_BarNode *to, TKX_LinkT
         // A link already refused for the frame moves nothing. Otherwise it joins both bars
         // before its waiting time is applied: the successor's link check then weighs it with
         // its other incoming links, and none of them can pull the successor back past it.
+        TKX_LinkNode *const wasCurrent = document->Links().Current();
         auto unjoin = [&] {
+            if (document->Links().Current() == link.get())
+                document->Links().SetCurrent(wasCurrent);
             link->NoteChanging();
             document->LinkScheduler().ForgetLink(link.get());
             from->OutLinks.erase(std::remove(from->OutLinks.begin(), from->OutLinks.end(), link.get()),
@@ -199,6 +202,8 @@ TKX_LinkNode *TKX_LinkNode::Create(TKX_BarNode *from, TKX_BarNode *to, TKX_LinkT
             to->InLinks.push_back(link.get());
             link->NoteChanging();
             hooked = true;
+            // A conflict met while its waiting time is applied names the link being made.
+            document->Links().SetCurrent(link.get());
             link->SetWaitTime(0);
         }
         link->MinuteFlag = false;

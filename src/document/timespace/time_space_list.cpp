@@ -418,6 +418,9 @@ void TKX_TimeSpaceList::Changed()
     if (Loading)
         return;
     ++ChangeCount;
+    // The diagram draws the items where they are now (a way typed into the table included).
+    if (Diagram)
+        Diagram->TimeSpaceItemsChanged();
     if (m_document)
         m_document->DocumentChanged();
 }

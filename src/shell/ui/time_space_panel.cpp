@@ -2,6 +2,7 @@
 
 #include "document/bars/bar_node.h"
 #include "document/plan/bar_document.h"
+#include "document/timespace/time_space_item.h"
 #include "document/timespace/time_space_list.h"
 #include "document/timespace/time_space_settings.h"
 #include "foundation/date_format.h"
@@ -12,6 +13,7 @@
 #include "views/ui/chart_display.h"
 #include "views/ui/chart_row_map.h"
 #include "views/ui/chart_zoom.h"
+#include "views/ui/table_coupling.h"
 #include "views/ui/time_space_calendar.h"
 
 #include "foundation/prompt.h"
@@ -178,7 +180,11 @@ void ShowTimeSpaceDiagram(TfrmPlan &window)
             item->SyncWithBar();
         diagram.TimeSpaceItemsChanged();
     };
-    QObject::connect(&diagram, &TKX_TimeSpaceCalendar::ItemEdited, &window, [&window](TKX_TimeSpaceItem *) {
+    // An item dragged in the diagram moved its bar's way (and maybe its dates): the bar's row in
+    // the table shows the new values at once.
+    QObject::connect(&diagram, &TKX_TimeSpaceCalendar::ItemEdited, &window, [&window](TKX_TimeSpaceItem *item) {
+        if (TKX_BarNode *bar = item ? item->Bar() : nullptr)
+            window.Chart().TableCoupling().UpdateBarCells(bar);
         window.Chart().Repaint();
     });
     QObject::connect(&diagram, &TKX_TimeSpaceCalendar::MouseInfo, &window,

@@ -309,3 +309,90 @@ TEST_F(BarEditCommandsTest, ACurrencyChangeConvertsTheAmountsByTheRates)
 }
 
 } // namespace
+
+// 1.5 (row 6) gets the successors 2.4 (row 12, end-start +3) and 3.4 (row 19, start-start 0)
+// in one dialog; a third link to 3.5 (row 20) or to 4.4 (row 26) conflicts with 3.5's own
+// predecessor 2.5 (row 13, end-end +1). The warning names the link being made, and every change
+// since the dialog opened goes back, as it says: the plan is as before, and the dialog goes on.
+TEST_F(BarEditCommandsTest, ALinkConflictTakesBackEveryChangeSinceTheDialogOpened)
+{
+    // The link is joined without waiting time first, and meets the conflict then: the warning
+    // names it as it stood (the start-end link to 4.4 conflicts with 4.3 -> 4.4, end-start +1).
+    struct Case {
+        int to;
+        TKX_LinkType type;
+        int wait;
+        const char *named;
+        const char *met;
+    } cases[] = {
+        {20, TKX_LinkType::EndEnd, -2, "<6> nach Vorgang <20> mit Wartezeit <0>", "<13> nach Vorgang <20> mit Wartezeit <1>"},
+        {26, TKX_LinkType::StartEnd, 3, "<6> nach Vorgang <26> mit Wartezeit <0>", "<25> nach Vorgang <26> mit Wartezeit <1>"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.to);
+        TKX_ScriptedPrompt prompt;
+        TKX_PromptScope scope(&prompt);
+        const QByteArray before = Saved();
+        TKX_BarEditSession session(Document(), m_snapshot);
+        const auto add = [this](int from, int to, TKX_LinkType type, int wait) {
+            return [this, from, to, type, wait] {
+                return plan_commands::AddLink(Document(), BarAt(from), BarAt(to), type, wait,
+                                              TKX_DurationType::WorkingDays);
+            };
+        };
+        EXPECT_FALSE(session.Run(add(6, 12, TKX_LinkType::EndStart, 3)).Refused);
+        EXPECT_FALSE(session.Run(add(6, 19, TKX_LinkType::StartStart, 0)).Refused);
+        ASSERT_TRUE(prompt.Log().empty()) << prompt.Log().front().text.toStdString();
+        const Result conflict = session.Run(add(6, c.to, c.type, c.wait));
+        EXPECT_TRUE(conflict.Refused);
+        EXPECT_TRUE(session.TakeRestored());
+        ASSERT_EQ(prompt.Log().size(), 1u);
+        const QString told = prompt.Log().front().text;
+        EXPECT_TRUE(told.contains(QString::fromLatin1(c.named))) << told.toStdString();
+        EXPECT_TRUE(told.contains(QString::fromLatin1(c.met))) << told.toStdString();
+        EXPECT_FALSE(Document().LinkConflict);
+        for (const int to : {12, 19, c.to})
+            EXPECT_EQ(plan_commands::FindLink(BarAt(6), BarAt(to)), nullptr) << to;
+        EXPECT_NE(plan_commands::FindLink(BarAt(13), BarAt(20)), nullptr);
+        EXPECT_NE(plan_commands::FindLink(BarAt(25), BarAt(26)), nullptr);
+        EXPECT_EQ(Difference(Saved(), before), "");
+        // The dialog goes on from the plan as it was opened: a refused edit after it puts back
+        // only what was accepted since.
+        EXPECT_FALSE(session.Run(add(6, 12, TKX_LinkType::EndStart, 3)).Refused);
+        EXPECT_TRUE(session.Run(add(6, 6, TKX_LinkType::EndStart, 0)).Refused);
+        EXPECT_NE(plan_commands::FindLink(BarAt(6), BarAt(12)), nullptr);
+        EXPECT_EQ(plan_commands::FindLink(BarAt(6), BarAt(19)), nullptr);
+        session.Cancel();
+        EXPECT_EQ(Difference(Saved(), before), "");
+    }
+}
+
+// Feedback for 1.1 "Bauzaun stellen" (row 2): actual start 4 March, report date 5 March, 100 %.
+// Its target/actual counterpart is made on the hidden target/actual layer, under a counterpart
+// of its group; no row of any layer is hidden or marked as filtered out, and the plan keeps its
+// 63 rows.
+TEST_F(BarEditCommandsTest, FeedbackWithAReportDateHidesNoRow)
+{
+    TKX_CalendarLayer &sollIst = Layer(1);
+    ASSERT_EQ(sollIst.Category, latSollIstLayer);
+    ASSERT_EQ(sollIst.Bars().Count(), 0);
+    {
+        TKX_BarEditSession session(Document(), m_snapshot);
+        const Result result = session.Run(
+            [this] { return plan_commands::SetActualValues(Document(), BarAt(2), Date(4, 3), Date(5, 3), 100); });
+        EXPECT_FALSE(result.Refused);
+        session.Commit();
+    }
+    EXPECT_EQ(BarAt(2).DonePercent, 100.0);
+    ASSERT_NE(MainBar(2, 1), nullptr);
+    EXPECT_EQ(std::floor(MainBar(2, 1)->StartDate), Date(4, 3));
+    ASSERT_NE(MainBar(1, 1), nullptr);
+    EXPECT_EQ(MainBar(2, 1)->ParentBar, MainBar(1, 1));
+    EXPECT_EQ(Document().RowCount(), 63);
+    std::string hidden;
+    for (int layer = 0; layer < Document().Layers().Count(); ++layer)
+        for (int row = 1; row <= 63; ++row)
+            if (!RowObject(row, layer)->Visible() || RowObject(row, layer)->Filtered)
+                hidden += " " + std::to_string(layer) + ":" + std::to_string(row);
+    EXPECT_EQ(hidden, "");
+}

@@ -73,6 +73,30 @@ protected:
         return plan_commands::ApplyRowCells(Document(), EditOf(row, editedKind, texts));
     }
 
+    // The same typed into the row of another layer.
+    plan_commands::RowEditResult ApplyOnLayer(int layer, int row, int editedKind, const std::map<int, QString> &texts)
+    {
+        plan_commands::RowEdit edit = EditOf(row, editedKind, texts);
+        edit.Row = RowObject(row, layer);
+        const TKX_BarNode *bar = MainBar(row, layer);
+        for (auto &cell : edit.Cells) {
+            if (texts.contains(cell.Column->Link()))
+                continue;
+            const TKX_CalendarField *value = bar ? bar->FieldValues().FindByName(cell.Column->IntName()) : nullptr;
+            cell.Text = value ? value->GetText() : QString();
+        }
+        return plan_commands::ApplyRowCells(Document(), edit);
+    }
+
+    // The plain text of a bar's value of the column of a link kind; "-" without bar or value.
+    std::string ValueOf(int row, int layer, int kind)
+    {
+        const TKX_BarNode *bar = MainBar(row, layer);
+        const TKX_ProfilField *column = ColumnOf(kind);
+        const TKX_CalendarField *value = bar && column ? bar->FieldValues().FindByName(column->IntName()) : nullptr;
+        return value ? value->PlainText().trimmed().toStdString() : "-";
+    }
+
     std::string Dates(int row)
     {
         const TKX_BarNode *bar = MainBar(row);
@@ -440,4 +464,46 @@ TEST_F(RowEditTest, WhatDoesNotFitIsRefusedWithItsMessageAndChangesNothing)
     EXPECT_EQ(MainBar(66), nullptr);
     EXPECT_EQ(Document().UndoPosition(), steps);
     EXPECT_EQ(FirstDifference(Saved(), before), "");
+
+// A new main layer beside the working layer: what is typed into its rows stays there. The
+// activity column is merged over the layers, so a bar made there takes the working layer's
+// name when none is typed, but a name typed there never renames the working layer's activity;
+// the company column is not merged and stays apart either way.
+TEST_F(RowEditTest, WhatIsTypedIntoASecondLayersRowNeverRenamesTheWorkingLayersActivity)
+{
+    constexpr int kCompanyColumn = 4; // "Firma", a column of its own kind that is not merged
+    TKX_NewLayer settings;
+    settings.Caption = QStringLiteral("Neuer Hauptlayer");
+    settings.Category = latMainLayer;
+    const int layer = Document().Layers().AddLayer(settings);
+    ASSERT_GT(layer, 0);
+    ASSERT_EQ(MainBar(2, layer), nullptr);
+    ASSERT_EQ(ValueOf(2, 0, blkActivity), "Bauzaun stellen");
+    const std::string company = ValueOf(2, 0, kCompanyColumn);
+    ASSERT_EQ(company, "Bau Schäfer GmbH, 0711 123456");
+
+    struct Case {
+        const char *what;
+        int row;
+        int edited;
+        std::map<int, QString> texts;
+        std::string working; // the working layer's activity afterwards
+        std::string made;    // the new layer's activity afterwards
+    } cases[] = {
+        {"a name", 2, blkActivity, {{blkActivity, QStringLiteral("Neue Schicht B")}, {blkStartDate, QStringLiteral("3.3.")}},
+         "Bauzaun stellen", "Neue Schicht B"},
+        {"no name", 3, blkStartDate, {{blkStartDate, QStringLiteral("4.3.")}}, "Baustrom und Bauwasser",
+         "Baustrom und Bauwasser"},
+        {"another company", 2, kCompanyColumn, {{kCompanyColumn, QStringLiteral("Gerüstbau Maier")}}, "Bauzaun stellen",
+         "Neue Schicht B"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const plan_commands::RowEditResult result = ApplyOnLayer(layer, c.row, c.edited, c.texts);
+        EXPECT_TRUE(result.Accepted) << result.Message.toStdString();
+        EXPECT_EQ(ValueOf(c.row, 0, blkActivity), c.working);
+        EXPECT_EQ(ValueOf(c.row, layer, blkActivity), c.made);
+        EXPECT_EQ(ValueOf(2, 0, kCompanyColumn), company);
+    }
+    EXPECT_EQ(ValueOf(2, layer, kCompanyColumn), "Gerüstbau Maier");
 }

@@ -25,6 +25,7 @@
 #include "document/plan/plan_header.h"
 #include "document/plan/row_book_list.h"
 #include "document/planfile/annotation_sections.h"
+#include "document/planfile/bar_section_fields.h"
 #include "document/planfile/plan_bytes.h"
 #include "document/planfile/plan_file_values.h"
 #include "document/profiles/profil_def.h"
@@ -54,6 +55,7 @@
 #include <cstring>
 #include <span>
 #include <cmath>
+#include <optional>
 #include <string_view>
 #include <thread>
 
@@ -866,36 +868,74 @@ quint64 WritingSettingsKey(const TKX_BarDocument &document)
     return key.Value();
 }
 
-// What a bar's slice is made of beyond the bar's content mark, read from the bar itself: its
-// place, plain fields and row height. Equal to the mark of the slice written before (and the
-// plan's shape unchanged) the slice is made of the same again.
+// What a bar's slice is made of: the bar (its place in the plan's slices) and the value of every
+// field its section is written of (the table the section is written from), with the height of its
+// row. Equal to the mark of the slice written before (and the plan's shape unchanged) the slice
+// is made of the same again.
 quint64 BarMark(const TKX_BarNode &bar, int row, int layerIndex)
 {
     return BarMarkWithRowHeight(bar, row, layerIndex, bar.Row != 0 ? bar.GetLayer()->GetRowHeight(bar.Row) : 0);
 }
 
+void AddFieldValue(TKX_MarkKey &key, int value)
+{
+    key.Add(quint64(quint32(value)));
+}
+void AddFieldValue(TKX_MarkKey &key, bool value)
+{
+    key.Add(quint64(value ? 0x5A : 0xA5));
+}
+void AddFieldValue(TKX_MarkKey &key, double value)
+{
+    key.Add(value);
+}
+void AddFieldValue(TKX_MarkKey &key, const QString &value)
+{
+    key.Add(quint64(qHash(value, 0x3F84D5B5u)) ^ quint64(value.size()) << 40);
+}
+void AddFieldValue(TKX_MarkKey &key, const QStringList &lines)
+{
+    key.Add(quint64(lines.size()));
+    for (const QString &line : lines)
+        AddFieldValue(key, line);
+}
+// Another bar (a parent, a counterpart): its row and layer stand in the plan's shape.
+void AddFieldValue(TKX_MarkKey &key, const TKX_BarNode *bar)
+{
+    key.Add(static_cast<const void *>(bar));
+}
+void AddFieldValue(TKX_MarkKey &key, const std::vector<TKX_BarNode *> &bars)
+{
+    key.Add(quint64(bars.size()));
+    for (const TKX_BarNode *bar : bars)
+        AddFieldValue(key, bar);
+}
+// What is written of the bar's column values (and its bar texts): every change of them moves the
+// bar's content mark.
+void AddFieldValue(TKX_MarkKey &key, const bar_section::OfColumns &columns)
+{
+    key.Add(columns.bar.ContentMark());
+}
+
 // BarMark with the height of the bar's row, read by the caller.
 quint64 BarMarkWithRowHeight(const TKX_BarNode &bar, int row, int layerIndex, int rowHeight)
 {
+    using bar_section::Form;
     TKX_MarkKey key;
     key.Add(&bar);
-    key.Add(bar.ContentMark());
-    key.Add((quint64(quint32(row)) << 32) | quint32(layerIndex));
-    for (const double value : {bar.StartDate, bar.EndDate, bar.ActualStart, bar.ForecastEnd, bar.ReportDate,
-                               bar.DonePercent, bar.Costs, bar.SettledAmount, bar.SettledPercent, bar.StyleSerial,
-                               bar.Serial()})
-        key.Add(value);
-    key.Add((quint64(quint32(bar.Row)) << 32) | quint32(bar.Duration));
-    key.Add((quint64(quint32(bar.DurationMinutes)) << 32) | quint32(bar.Color));
-    key.Add((quint64(quint32(bar.RowHeight)) << 32) | quint32(bar.RtfHeight));
-    key.Add(quint64(PatternToInt(bar.BrushStyle)) | quint64(bar.Kind) << 16 | quint64(bar.DurationType) << 24 |
-            quint64(bar.Level) << 32 | quint64(bar.Expand) << 40 | quint64(bar.OldExpand) << 41 |
-            quint64(bar.Visible) << 42 | quint64(bar.Hide) << 43 | quint64(bar.WriteParent) << 44 |
-            quint64(bar.SiGeRelevant) << 45 | quint64(bar.FixedMilestone) << 46);
-    key.Add(bar.ParentBar);
-    key.Add(quint64(qHash(bar.Currency, 0x3F84D5B5u)) ^ quint64(bar.Currency.size()) << 40);
-    if (bar.Row != 0)
-        key.Add(quint64(quint32(rowHeight)));
+    bar_section::ForEachField([&](const auto &field) {
+        constexpr Form form = std::remove_cvref_t<decltype(field)>::form;
+        if constexpr (form == Form::Header) {
+            key.Add((quint64(quint32(row)) << 32) | quint32(layerIndex));
+        } else {
+            const auto &value = field.get(bar);
+            AddFieldValue(key, value);
+            if constexpr (form == Form::RowHeight) {
+                if (value != 0)
+                    key.Add(quint64(quint32(rowHeight)));
+            }
+        }
+    });
     return key.Value();
 }
 
@@ -1740,18 +1780,105 @@ void TKX_PlanFileWriter::PrepareBar(TKX_BarNode &bar) const
     bar.NoteList().SortForWriting();
 }
 
+namespace
+{
+
+// The float texts of a bar's start and end, each written under two keys: made once each.
+class FloatTexts
+{
+public:
+    const FloatText &Of(double value)
+    {
+        for (Slot &slot : m_slots)
+            if (slot.text && std::bit_cast<quint64>(slot.value) == std::bit_cast<quint64>(value))
+                return *slot.text;
+        Slot &slot = m_slots[m_next++ % 2];
+        slot.value = value;
+        slot.text.emplace(value);
+        return *slot.text;
+    }
+
+private:
+    struct Slot {
+        double value = 0;
+        std::optional<FloatText> text;
+    };
+    Slot m_slots[2];
+    int m_next = 0;
+};
+
+} // namespace
+
 template <class Out>
 void TKX_PlanFileWriter::WritePreparedItemSection(Out &out, const TKX_BarNode &bar, int row, int layerIndex) const
 {
+    using bar_section::Form;
     const bool v3 = !m_writing20;
-    out.Append("[Item");
-    out.AppendNumber(row);
-    if (v3) {
-        out.Append('_');
-        out.AppendNumber(layerIndex);
-    }
-    out.Append("]\r\nInit=1\r\n");
+    const bool dated = bar.Kind != bkUndated;
+    FloatTexts floats;
+    // Every entry of the bar's fields, in the order written.
+    bar_section::ForEachField([&](const auto &field) {
+        if (!bar_section::Written(field.when, dated, v3))
+            return;
+        constexpr Form form = std::remove_cvref_t<decltype(field)>::form;
+        [[maybe_unused]] const auto &value = field.get(bar);
+        if constexpr (form == Form::Header) {
+            out.Append("[Item");
+            out.AppendNumber(row);
+            if (v3) {
+                out.Append('_');
+                out.AppendNumber(layerIndex);
+            }
+            out.Append("]\r\nInit=1\r\n");
+        } else if constexpr (form == Form::Columns) {
+            WriteColumnValues(out, value.bar);
+        } else if constexpr (form == Form::Int) {
+            Line(out, field.key, value);
+        } else if constexpr (form == Form::Flag) {
+            Flag(out, field.key, value);
+        } else if constexpr (form == Form::Float) {
+            Float(out, field.key, value);
+        } else if constexpr (form == Form::FloatIfSet) {
+            if (value != 0)
+                Float(out, field.key, value);
+        } else if constexpr (form == Form::Text) {
+            EncodedLine(out, field.key, value);
+        } else if constexpr (form == Form::Day || form == Form::DayIfSet) {
+            if (form == Form::DayIfSet && value <= 0)
+                return;
+            if (v3)
+                floats.Of(value).Write(out, field.dtKey);
+            DateLine(out, field.key, value);
+        } else if constexpr (form == Form::Time) {
+            floats.Of(value).Write(out, field.dtKey);
+            TimeLine(out, field.key, value);
+        } else if constexpr (form == Form::RowOf) {
+            if (value)
+                Line(out, field.key, value->Row);
+        } else if constexpr (form == Form::RowHeight) {
+            if (value != 0)
+                Line(out, field.key, bar.GetLayer()->GetRowHeight(value));
+        } else if constexpr (form == Form::Counterparts) {
+            for (const TKX_BarNode *counterpart : value) {
+                Line(out, "BalkenKinderRow", counterpart->Row);
+                Line(out, "BalkenKinderLayer", counterpart->GetLayerIndex());
+            }
+        } else if constexpr (form == Form::Activity) {
+            if (value.bar.FieldByLink(blkActivity))
+                EncodedLine(out, field.key, value.bar.GetActivityPlainText());
+        } else if constexpr (form == Form::BarTexts20) {
+            WriteBarTextKeys20(out, value.bar);
+        } else if constexpr (form == Form::Lines) {
+            AllLines(out, value);
+        } else {
+            static_assert(form == Form::InColumns);
+        }
+    });
+    out.EndLine();
+}
 
+template <class Out> void TKX_PlanFileWriter::WriteColumnValues(Out &out, const TKX_BarNode &bar) const
+{
     const TKX_CalendarFieldList &values = bar.FieldValues();
     for (int i = 0; i < values.Count(); ++i) {
         const TKX_CalendarField &value = *values.At(i);
@@ -1764,92 +1891,12 @@ void TKX_PlanFileWriter::WritePreparedItemSection(Out &out, const TKX_BarNode &b
         // written back as read.
         if (!value.KeptTag() && stored.startsWith(u"{FONT") && stored.lastIndexOf(u"{FONT") == 0)
             stored.clear();
-        const QString &text = !v3 && BeginsWithRtfHeader(stored) ? value.PlainText() : stored;
+        const QString &text = m_writing20 && BeginsWithRtfHeader(stored) ? value.PlainText() : stored;
         out.AppendText(value.IntName());
         out.Append('=');
         out.AppendLineText(text, kLineBreakBar);
         out.EndLine();
     }
-
-    const auto dateLine = [this, &out](const char *key, TDateTime value) { DateLine(out, key, value); };
-    const auto timeLine = [this, &out](const char *key, TDateTime value) { TimeLine(out, key, value); };
-    const bool dated = bar.Kind != bkUndated;
-    if (dated) {
-        Line(out, "BalkenFarbe", bar.Color);
-        Line(out, "BalkenMuster", PatternToInt(bar.BrushStyle));
-        // The start and end go twice each, as days and as times: their texts are made once.
-        const FloatText start(bar.StartDate);
-        const FloatText end(bar.EndDate);
-        if (v3)
-            start.Write(out, "DTBalkenVom");
-        dateLine("BalkenVom", bar.StartDate);
-        if (v3)
-            end.Write(out, "DTBalkenBis");
-        dateLine("BalkenBis", bar.EndDate);
-        if (v3) {
-            start.Write(out, "DTBalkenTimeVom");
-            timeLine("BalkenTimeVom", bar.StartDate);
-            end.Write(out, "DTBalkenTimeBis");
-            timeLine("BalkenTimeBis", bar.EndDate);
-        }
-        Line(out, "BalkenDauer", bar.Duration);
-        if (v3)
-            Line(out, "BalkenDauerMin", bar.DurationMinutes);
-        Line(out, "BalkenDauerTyp", int(bar.DurationType));
-        const auto date = [&](const char *dtKey, const char *key, TDateTime value) {
-            if (value <= 0)
-                return;
-            if (v3)
-                Float(out, dtKey, value);
-            dateLine(key, value);
-        };
-        date("DTBalkenIstStart", "BalkenIstStart", bar.ActualStart);
-        date("DTBalkenIstEnde", "BalkenIstEnde", bar.ForecastEnd);
-        date("DTBalkenIstRueck", "BalkenIstRueck", bar.ReportDate);
-        Float(out, "BalkenIstErledigt", bar.DonePercent);
-    }
-    // The parent of an undated bar is written too, so that it stays in its group.
-    if (bar.ParentBar && bar.WriteParent)
-        Line(out, "SammelBalken", bar.ParentBar->Row);
-    Line(out, "BalkenTyp", int(bar.Kind));
-    Flag(out, "BalkenAusg", bar.Expand);
-    Flag(out, "BalkenOldAusg", bar.OldExpand);
-    Flag(out, "BalkenSicht", bar.Visible);
-    Flag(out, "BalkenVerst", bar.Hide);
-    Line(out, "BalkenEbene", int(bar.Level));
-    Float(out, "BalkenKosten", bar.Costs);
-    Float(out, "BalkenAbgerechnet", bar.SettledAmount);
-    // Version 2.0: the bar's texts stand in its section.
-    if (!v3)
-        WriteBarTextKeys20(out, bar);
-    if (bar.Row != 0)
-        Line(out, "ZeileHoch", bar.GetLayer()->GetRowHeight(bar.Row));
-    Float(out, "Serial", bar.Serial());
-    EncodedLine(out, "BalkenCurrency", bar.Currency);
-    EncodedLine(out, "BalkenKoordination", bar.CoordinationText());
-    Flag(out, "BalkenSIGERelevant", bar.SiGeRelevant);
-    Line(out, "BalkenHightRTF", bar.RtfHeight);
-    if (v3) {
-        for (const TKX_BarNode *counterpart : bar.Counterparts()) {
-            Line(out, "BalkenKinderRow", counterpart->Row);
-            Line(out, "BalkenKinderLayer", counterpart->GetLayerIndex());
-        }
-        Line(out, "VisPLayForHe", bar.RowHeight);
-        if (bar.SiGeParent())
-            Line(out, "BalkenSIGEParent", bar.SiGeParent()->Row);
-        if (bar.UnterlageParent())
-            Line(out, "BalkenULParent", bar.UnterlageParent()->Row);
-        if (const TKX_CalendarField *activity = bar.FieldByLink(blkActivity)) {
-            EncodedLine(out, "BalkenNotRTFValue", bar.GetActivityPlainText());
-        }
-        Flag(out, "BalkenFixedMileStone", bar.FixedMilestone);
-        // The style the bar follows, only when it follows one: plans without styles keep their
-        // sections as they were.
-        if (bar.StyleSerial != 0)
-            Float(out, "BalkenStilSerial", bar.StyleSerial);
-        AllLines(out, bar.ForeignKeys());
-    }
-    out.EndLine();
 }
 
 void TKX_PlanFileWriter::WriteBarTextKeys20(TKX_PlanBytes &out, const TKX_BarNode &bar) const

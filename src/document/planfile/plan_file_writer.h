@@ -157,6 +157,8 @@ private:
     // Out: the bytes (TKX_PlanBytes).
     template <class Out>
     void WritePreparedItemSection(Out &out, const TKX_BarNode &bar, int row, int layerIndex) const;
+    // The bar's column values, one key each.
+    template <class Out> void WriteColumnValues(Out &out, const TKX_BarNode &bar) const;
     // A slice of a snapshot (Slice: a gathered slice) into out: a layer's or row's section, or a
     // bar made ready (PrepareBar) with its side sections.
     template <class Slice> void WriteSnapshotSlice(TKX_PlanBytes &out, const Slice &slice) const;

@@ -174,7 +174,7 @@ void TKX_BarDocument::EnableUndo(const QString &loadedFile)
     // The plan as just read is the file it was read from: the baseline is that file under the
     // snapshot's type, copied on the writing thread instead of the plan being written anew.
     if (!loadedFile.isEmpty() && IsPlanFileOfVersion30(loadedFile)) {
-        m_undo->WritePending([loadedFile] { return PlanFileAsSnapshot(loadedFile); });
+        m_undo->WritePending([loadedFile] { return PlanFileAsSnapshot(loadedFile); }, QFileInfo(loadedFile).size());
         return;
     }
     TakeUndoBaseline();
@@ -194,6 +194,11 @@ bool TKX_BarDocument::FillUndoSnapshotCache(std::size_t parts)
 void TKX_BarDocument::SetKeptSnapshotBudget(qsizetype bytes)
 {
     m_undo->SetKeptBudget(bytes);
+}
+
+void TKX_BarDocument::SetUndoStorageBudget(qint64 bytes)
+{
+    m_undo->SetStorageBudget(bytes);
 }
 
 int TKX_BarDocument::LoadUndoSnapshot(const QString &fileName)

@@ -3,6 +3,7 @@
 #include "document/bars/calendar_field.h"
 #include "document/bars/calendar_field_list.h"
 #include "document/planfile/plan_file_writer.h"
+#include "document/undo/plan_snapshot_writer.h"
 #include "document/planfile/plan_storage.h"
 #include "document/undo/kept_snapshots.h"
 #include "platform/work_pool.h"
@@ -37,7 +38,7 @@ protected:
 
     QList<QByteArray> Chunks()
     {
-        TKX_PlanFileWriter writer(m_document);
+        TKX_PlanSnapshotWriter writer(m_document);
         writer.SetPool(m_pool);
         return writer.WritePlanChunks(QString::fromLatin1(TKX_PlanStorage::kUndoType), m_cache);
     }

@@ -79,42 +79,81 @@ quint64 WritingSettingsKey(const TKX_BarDocument &document)
 // row. Equal to the mark of the slice written before (and the plan's shape unchanged) the slice
 // is made of the same again.
 
-void AddFieldValue(TKX_MarkKey &key, int value)
+// The values of a bar's fields folded into its mark. Whole numbers go in two to a word and
+// flags in one word of their own, each at its place in the table: the mark is made for every
+// bar of a large plan at every undo step.
+class FieldMark
 {
-    key.Add(quint64(quint32(value)));
-}
-void AddFieldValue(TKX_MarkKey &key, bool value)
+public:
+    void Add(quint64 value) { m_key.Add(value); }
+    void Add(const void *pointer) { m_key.Add(pointer); }
+    void Whole(quint32 value)
+    {
+        if (m_halfFull) {
+            m_key.Add(m_half << 32 | value);
+            m_halfFull = false;
+        } else {
+            m_half = value;
+            m_halfFull = true;
+        }
+    }
+    void Flag(bool value)
+    {
+        m_flags = m_flags << 1 | quint64(value);
+        ++m_flagCount;
+    }
+    quint64 Value()
+    {
+        if (m_halfFull)
+            m_key.Add(m_half << 32 | 0x9E3779B9u);
+        m_key.Add(m_flags << 8 | m_flagCount);
+        return m_key.Value();
+    }
+
+private:
+    TKX_MarkKey m_key;
+    quint64 m_half = 0;
+    bool m_halfFull = false;
+    quint64 m_flags = 0;
+    quint64 m_flagCount = 0;
+};
+
+void AddFieldValue(FieldMark &key, int value)
 {
-    key.Add(quint64(value ? 0x5A : 0xA5));
+    key.Whole(quint32(value));
 }
-void AddFieldValue(TKX_MarkKey &key, double value)
+void AddFieldValue(FieldMark &key, bool value)
 {
-    key.Add(value);
+    key.Flag(value);
 }
-void AddFieldValue(TKX_MarkKey &key, const QString &value)
+void AddFieldValue(FieldMark &key, double value)
+{
+    key.Add(std::bit_cast<quint64>(value));
+}
+void AddFieldValue(FieldMark &key, const QString &value)
 {
     key.Add(quint64(qHash(value, 0x3F84D5B5u)) ^ quint64(value.size()) << 40);
 }
-void AddFieldValue(TKX_MarkKey &key, const QStringList &lines)
+void AddFieldValue(FieldMark &key, const QStringList &lines)
 {
-    key.Add(quint64(lines.size()));
+    key.Whole(quint32(lines.size()));
     for (const QString &line : lines)
         AddFieldValue(key, line);
 }
 // Another bar (a parent, a counterpart): its row and layer stand in the plan's shape.
-void AddFieldValue(TKX_MarkKey &key, const TKX_BarNode *bar)
+void AddFieldValue(FieldMark &key, const TKX_BarNode *bar)
 {
     key.Add(static_cast<const void *>(bar));
 }
-void AddFieldValue(TKX_MarkKey &key, const std::vector<TKX_BarNode *> &bars)
+void AddFieldValue(FieldMark &key, const std::vector<TKX_BarNode *> &bars)
 {
-    key.Add(quint64(bars.size()));
+    key.Whole(quint32(bars.size()));
     for (const TKX_BarNode *bar : bars)
         AddFieldValue(key, bar);
 }
 // What is written of the bar's column values (and its bar texts): every change of them moves the
 // bar's content mark.
-void AddFieldValue(TKX_MarkKey &key, const bar_section::OfColumns &columns)
+void AddFieldValue(FieldMark &key, const bar_section::OfColumns &columns)
 {
     key.Add(columns.bar.ContentMark());
 }
@@ -123,7 +162,7 @@ void AddFieldValue(TKX_MarkKey &key, const bar_section::OfColumns &columns)
 quint64 BarMarkWithRowHeight(const TKX_BarNode &bar, int row, int layerIndex, int rowHeight)
 {
     using bar_section::Form;
-    TKX_MarkKey key;
+    FieldMark key;
     key.Add(&bar);
     bar_section::ForEachField([&](const auto &field) {
         constexpr Form form = std::remove_cvref_t<decltype(field)>::form;
@@ -134,7 +173,7 @@ quint64 BarMarkWithRowHeight(const TKX_BarNode &bar, int row, int layerIndex, in
             AddFieldValue(key, value);
             if constexpr (form == Form::RowHeight) {
                 if (value != 0)
-                    key.Add(quint64(quint32(rowHeight)));
+                    key.Whole(quint32(rowHeight));
             }
         }
     });

@@ -192,3 +192,30 @@ TEST_F(UndoStorageBoundTest, SnapshotsLeftByACrashAreRecoveredWhole)
     EXPECT_EQ(FolderBytes(folder), 0);
     EXPECT_FALSE(QFileInfo::exists(folder));
 }
+
+// However small the budget, the last change can be undone: the snapshot the next undo reads and
+// the pending one stay, only the ones before them go.
+TEST_F(UndoStorageBoundTest, TheLastChangeCanBeUndoneWithinAnyBudget)
+{
+    ASSERT_TRUE(m_dir.isValid());
+    BuildPlan(200);
+    TKX_BarDocument &d = m_document;
+    d.SetUndoFolder(m_dir.filePath(QStringLiteral("undo")));
+    d.SetFileName(m_dir.filePath(QStringLiteral("Rohbau.kvd")));
+    d.SetUndoStorageBudget(1);
+    d.EnableUndo();
+    QByteArray beforeLast;
+    for (int step = 1; step <= 3; ++step) {
+        beforeLast = WholePlan();
+        d.SetChangeSuspended(true);
+        Bars().GetItem(step * 10)->SetDuration(7);
+        d.SetChangeSuspended(false);
+        d.DocumentChanged();
+    }
+    d.WaitForUndoFiles();
+    EXPECT_EQ(ToldShortened(), 1);
+    ASSERT_EQ(d.Undo(), 0);
+    EXPECT_EQ(WholePlan(), beforeLast);
+    EXPECT_EQ(d.Undo(), -2);
+    EXPECT_EQ(WholePlan(), beforeLast);
+}

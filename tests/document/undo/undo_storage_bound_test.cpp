@@ -55,6 +55,15 @@ protected:
         return bytes;
     }
 
+    // One change of a bar's duration, announced as the program announces it.
+    void ChangeDuration(TKX_BarNode &bar, int duration)
+    {
+        m_document.SetChangeSuspended(true);
+        bar.SetDuration(duration);
+        m_document.SetChangeSuspended(false);
+        m_document.DocumentChanged();
+    }
+
     int ToldShortened() const
     {
         int told = 0;
@@ -159,10 +168,7 @@ TEST_F(UndoStorageBoundTest, SnapshotsLeftByACrashAreRecoveredWhole)
     std::vector<QByteArray> before;
     for (int step = 1; step <= 3; ++step) {
         before.push_back(WholePlan());
-        d.SetChangeSuspended(true);
-        Bars().GetItem(step * 10)->SetDuration(7);
-        d.SetChangeSuspended(false);
-        d.DocumentChanged();
+        ChangeDuration(*Bars().GetItem(step * 10), 7);
     }
     d.WaitForUndoFiles();
     const QString folder = d.PrivateUndoFolder();
@@ -207,10 +213,7 @@ TEST_F(UndoStorageBoundTest, TheLastChangeCanBeUndoneWithinAnyBudget)
     QByteArray beforeLast;
     for (int step = 1; step <= 3; ++step) {
         beforeLast = WholePlan();
-        d.SetChangeSuspended(true);
-        Bars().GetItem(step * 10)->SetDuration(7);
-        d.SetChangeSuspended(false);
-        d.DocumentChanged();
+        ChangeDuration(*Bars().GetItem(step * 10), 7);
     }
     d.WaitForUndoFiles();
     EXPECT_EQ(ToldShortened(), 1);

@@ -13,12 +13,15 @@
 #include "document/plan/calendar_layer_items.h"
 #include "document/planfile/plan_file_writer.h"
 #include "document/planfile/plan_storage.h"
+#include "document/undo/undo_snapshots.h"
 #include "example_plans.h"
 #include "platform/release_later.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QTemporaryDir>
+
+#include <algorithm>
 
 namespace
 {
@@ -73,6 +76,41 @@ void BM_ForeignPlanUndoStepOfManyBars(benchmark::State &state)
     RunUndoSteps(state, int(state.range(0)), false, 225);
 }
 BENCHMARK(BM_ForeignPlanUndoStepOfManyBars)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(30);
+
+// The bytes one undo step writes to the undo folder after a one-bar edit (its counter
+// "written_per_step"), beside the bytes of the whole snapshot ("snapshot_bytes"), which every
+// step wrote while each snapshot file held the whole plan, and the bytes the folder holds after
+// the steps ("stored_bytes"). The time measured is the caller's part, as above.
+void BM_ForeignPlanUndoStepBytes(benchmark::State &state)
+{
+    const QByteArray &bytes = builtplans::PlanBytes(ExamplePlans::BuildForeignPlan, int(state.range(0)));
+    QTemporaryDir folder;
+    std::unique_ptr<TKX_BarDocument> document = builtplans::LoadPlan(bytes);
+    document->SetUndoFolder(folder.path());
+    document->EnableUndo();
+    TKX_BarNode *bar = document->Layers().GetItem(0)->Bars().GetItem(1000);
+    const int duration = bar->Duration;
+    document->DocumentChanged();
+    document->WaitForUndoFiles();
+    qint64 written = 0;
+    int step = 0;
+    for (auto _ : state) {
+        ++step;
+        bar->Duration = duration + step % 2;
+        document->DocumentChanged();
+        state.PauseTiming();
+        document->WaitForUndoFiles();
+        written += document->UndoSnapshots().LastWrittenBytes();
+        state.ResumeTiming();
+    }
+    state.counters["written_per_step"] = double(written) / std::max(step, 1);
+    state.counters["snapshot_bytes"] = double(
+        TKX_PlanFileWriter(*document).WritePlanBytes(QString::fromLatin1(TKX_PlanStorage::kUndoType), false).size());
+    state.counters["stored_bytes"] = double(document->UndoSnapshots().StoredBytes());
+    document.reset();
+    TKX_ReleaseLater::Wait();
+}
+BENCHMARK(BM_ForeignPlanUndoStepBytes)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 BENCHMARK(BM_ForeignPlanUndoStep)
     ->Args({10000, 1})

@@ -92,6 +92,13 @@ void TKX_TempFileParent::DeleteFiles()
     for (const auto &item : m_items)
         if (TKX_TempFileList::IsUndoSnapshot(item->FullPath))
             QFile::remove(item->FullPath);
+    // The pieces the snapshots listed go with them.
+    const QDir folder(m_folder);
+    const QString pieces = m_baseName + QLatin1Char('.') + QLatin1String(TKX_TempFileList::kPieceExtension);
+    for (const QString &name : folder.entryList(QDir::Files | QDir::Hidden))
+        if (name.startsWith(pieces, Qt::CaseInsensitive) &&
+            TKX_TempFileList::IsSnapshotExtension(name.mid(pieces.size())))
+            QFile::remove(folder.filePath(name));
     // A document's own snapshot folder goes with its last snapshot.
     if (QFileInfo(m_folder).fileName().startsWith(QLatin1String(TKX_TempFileList::kPrivateFolderPrefix)))
         QDir().rmdir(m_folder);

@@ -80,6 +80,9 @@ public:
     static constexpr const char *kUndoSignature = "TYPE=BRENTWICK KORVINA UNDO DATEI";
     // Documents keep their snapshots in subfolders of the temporary folder with this prefix.
     static constexpr const char *kPrivateFolderPrefix = "korvina-undo-";
+    // The files beside a plan's snapshots that hold the slices the snapshots list
+    // ("<plan>.slices<n>"); they go with the snapshots.
+    static constexpr const char *kPieceExtension = "slices";
 
     // True when the file's first 257 bytes (up to a zero byte) carry the undo signature.
     static bool IsUndoSnapshot(const QString &path);

@@ -150,6 +150,8 @@ public:
     // The memory for the bytes of the latest snapshots, which undo and redo read in place of
     // their files (0: every undo reads its file); the ones kept so far are dropped.
     void SetKeptSnapshotBudget(qsizetype bytes);
+    // The disk space the undo snapshot files of the plan may take (the oldest steps go beyond it).
+    void SetUndoStorageBudget(qint64 bytes);
     // Back to the state before the last change, and forward again: -2 when there is nothing to
     // undo or redo or its snapshot is missing (nothing changes then), else the read's result.
     int Undo();

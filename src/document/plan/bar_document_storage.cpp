@@ -11,6 +11,7 @@
 #include "document/plan/row_book_list.h"
 #include "document/planfile/plan_file_reader.h"
 #include "document/planfile/plan_file_writer.h"
+#include "document/undo/plan_snapshot_writer.h"
 #include "document/planfile/plan_save_disk.h"
 #include "document/planfile/plan_storage.h"
 #include "document/scheduling/link_node_list.h"
@@ -168,13 +169,13 @@ void TKX_BarDocument::EnableUndo(const QString &loadedFile)
     m_snapshotCache = std::make_shared<TKX_PlanSnapshotCache>();
     InstallSnapshotEncoder(TKX_SnapshotChunkEncoder(
         [cache = m_snapshotCache](TKX_BarDocument &document) {
-            return TKX_PlanFileWriter(document).WritePlanChunks(QString::fromLatin1(TKX_PlanStorage::kUndoType),
+            return TKX_PlanSnapshotWriter(document).WritePlanChunks(QString::fromLatin1(TKX_PlanStorage::kUndoType),
                                                                 *cache);
         }));
     // The plan as just read is the file it was read from: the baseline is that file under the
     // snapshot's type, copied on the writing thread instead of the plan being written anew.
     if (!loadedFile.isEmpty() && IsPlanFileOfVersion30(loadedFile)) {
-        m_undo->WritePending([loadedFile] { return PlanFileAsSnapshot(loadedFile); });
+        m_undo->WritePending([loadedFile] { return PlanFileAsSnapshot(loadedFile); }, QFileInfo(loadedFile).size());
         return;
     }
     TakeUndoBaseline();
@@ -186,7 +187,7 @@ bool TKX_BarDocument::FillUndoSnapshotCache(std::size_t parts)
         return true;
     // Made as a snapshot makes them.
     SavingSnapshot = true;
-    const bool done = TKX_PlanFileWriter(*this).FillSnapshotCache(*m_snapshotCache, parts);
+    const bool done = TKX_PlanSnapshotWriter(*this).FillSnapshotCache(*m_snapshotCache, parts);
     SavingSnapshot = false;
     return done;
 }
@@ -194,6 +195,11 @@ bool TKX_BarDocument::FillUndoSnapshotCache(std::size_t parts)
 void TKX_BarDocument::SetKeptSnapshotBudget(qsizetype bytes)
 {
     m_undo->SetKeptBudget(bytes);
+}
+
+void TKX_BarDocument::SetUndoStorageBudget(qint64 bytes)
+{
+    m_undo->SetStorageBudget(bytes);
 }
 
 int TKX_BarDocument::LoadUndoSnapshot(const QString &fileName)

@@ -25,7 +25,9 @@
 #include "document/plan/plan_header.h"
 #include "document/plan/row_book_list.h"
 #include "document/planfile/annotation_sections.h"
+#include "document/planfile/bar_section_fields.h"
 #include "document/planfile/plan_bytes.h"
+#include "document/planfile/plan_file_slices.h"
 #include "document/planfile/plan_file_values.h"
 #include "document/profiles/profil_def.h"
 #include "document/profiles/profil_field.h"
@@ -54,33 +56,9 @@
 #include <cstring>
 #include <span>
 #include <cmath>
+#include <optional>
 #include <string_view>
 #include <thread>
-
-// A hash of the settings bytes are written with: texts by their characters, numbers by their bits.
-class TKX_PlanInputHash
-{
-public:
-    void AppendText(QStringView text)
-    {
-        Mix(quint64(text.size()) << 2 | 1);
-        Mix(qHash(text, 0x2545F491u));
-    }
-    void AppendNumber(qint64 value) { Mix(quint64(value) ^ 0x3C6EF372FE94F82BULL); }
-    quint64 Value() const { return m_state; }
-
-private:
-    void Mix(quint64 value)
-    {
-        // splitmix64 of the state with the value folded in
-        quint64 z = (m_state ^ value) + 0x9E3779B97F4A7C15ULL;
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-        m_state = z ^ (z >> 31);
-    }
-
-    quint64 m_state = 0x6A09E667F3BCC908ULL;
-};
 
 namespace
 {
@@ -205,60 +183,10 @@ int Position20(int position)
     }
 }
 
-// Room for a bar with its side sections in the file. Plain generated plans take about 2,500
-// bytes a bar, plans with formatted cells, a note and a bar text on every bar about 2,950, and
-// notes or formatted texts of some length more, for which the buffer grows (the system remaps a
-// large buffer's pages rather than copying them). The room of a plan of 10,000 such bars stays
-// within what the writer keeps for its next write.
-constexpr qsizetype kBytesPerBar = 3200;
+} // namespace
 
-// A slice of the layers' part of the file: a layer's section, a row's own settings, or a bar
-// with its side sections.
-struct LayerSlice {
-    const TKX_CalendarLayer *layer = nullptr;
-    const TKX_CalendarRow *row = nullptr;
-    TKX_BarNode *bar = nullptr;
-    int rowNum = 0;
-    int layerIndex = 0;
-};
-
-
-// Folds values into a key of what they are: cheap enough for a few dozen values per bar of a
-// large plan, and two different inputs giving the same key are as unlikely as with the input hash.
-class TKX_MarkKey
+namespace plan_slices
 {
-public:
-    void Add(quint64 value)
-    {
-        m_state = (std::rotl(m_state ^ value, 29) + 0x9E3779B97F4A7C15ULL) * 0xBF58476D1CE4E5B9ULL;
-    }
-    void Add(double value) { Add(std::bit_cast<quint64>(value)); }
-    void Add(const void *pointer) { Add(quint64(reinterpret_cast<quintptr>(pointer))); }
-    quint64 Value() const
-    {
-        const quint64 z = (m_state ^ (m_state >> 31)) * 0x94D049BB133111EBULL;
-        return (z ^ (z >> 29)) | 1; // never 0, which marks a slice hashed every time
-    }
-
-private:
-    quint64 m_state = 0x452821E638D01377ULL;
-};
-
-using WrittenLinks = std::vector<std::pair<const TKX_CalendarLayer *, const TKX_LinkNode *>>;
-
-// What one part of a layer's bars gives a gathering.
-struct GatherPart {
-    int lastRow = -1;
-    TKX_BarDocument::DateRangeScan dates;
-    WrittenLinks links;
-    std::vector<quint64> linkMarks;
-    quint64 rowsKey = 0;
-    // Every bar of the part stands where it stood at the gathering before, in the same row with
-    // the same main bar (the slices' layout of then may hold).
-    bool placedAsBefore = false;
-    // Its links, written straight into the gathering's list, took the room they took before.
-    bool linksFit = true;
-};
 
 // What a link's record is made of besides its number: its values, its layer and its ends (the
 // ends stand for their rows, which the plan's shape holds).
@@ -275,79 +203,6 @@ quint64 LinkMark(const TKX_LinkNode &link, int layerIndex)
     return key.Value();
 }
 
-// The slices' layout a gathering built, with what it was built from beyond the bars' own rows:
-// while all of it stands, the next gathering keeps the slices and only places the bars' new
-// marks (a move of dates changes no row, and the rows of a large plan cost more to order than
-// its bars to read).
-struct KeptLayout {
-    struct Layer {
-        const TKX_CalendarLayer *layer = nullptr;
-        int index = 0;
-        quint64 structure = 0;
-        std::size_t bars = 0;
-        int rowCount = 0;
-        int lastUsed = 0;
-        TKX_LayerType category = latWorkingLayer;
-    };
-    static constexpr quint32 kNoSlice = quint32(-1);
-
-    bool valid = false;
-    const std::vector<LayerSlice> *slices = nullptr;
-    const TKX_BarDocument *document = nullptr;
-    const TKX_CalendarLayer *active = nullptr;
-    bool writing20 = false;
-    // The rows' settings, heights and number (the layers' row layout generation) and the plan's rows.
-    quint64 rowLayout = 0;
-    int documentRows = 0;
-    std::vector<Layer> layers;
-    // Per bar read (as GatherBuffers::barOf): its slice, kNoSlice for a bar not written (four
-    // bytes a bar: a plan has bars by the hundred thousand).
-    std::vector<quint32> sliceOf;
-    // The slices of main bars that do not stand among their row's own bars: their marks are
-    // read apart.
-    std::vector<std::size_t> mainsApart;
-};
-
-struct GatherFacts;
-
-// The buffers a gathering fills; kept by a snapshot's cache from one write to the next.
-struct GatherBuffers {
-    std::vector<std::size_t> rowStart;
-    // Every layer's bars (layer after layer), their rows, the main bar of their rows (MainOfRow)
-    // and, when asked for, their marks.
-    std::vector<TKX_BarNode *> barOf;
-    std::vector<int> rowOf;
-    std::vector<quintptr> mainOf;
-    std::vector<quint64> markOf;
-    // One layer's bars sorted by row, with their places in barOf.
-    std::vector<TKX_BarNode *> byRow;
-    std::vector<std::size_t> indexByRow;
-    std::vector<std::size_t> next;
-    std::vector<GatherPart> parts;
-    KeptLayout kept;
-    // Where each part's links began in the list of links of the gathering before (and their
-    // end), and that list: while each part has as many links as then, the parts write their
-    // links straight into it.
-    std::vector<std::size_t> linksFrom;
-    const GatherFacts *linksOf = nullptr;
-};
-
-// A layer's bars are read in parts of this many, on the pool's threads for a large plan.
-constexpr std::size_t kBarsPerGatherPart = 1024;
-
-// What the plan's head and link table take from every bar, found while the bars are gathered:
-// a large plan's bars are far apart in memory, and each pass over them costs milliseconds.
-struct GatherFacts {
-    TKX_BarDocument::DateRangeScan dates;
-    int maxBarRow = -1;
-    // The links the link table holds, in its order, and their marks (LinkMark).
-    WrittenLinks links;
-    std::vector<quint64> linkMarks;
-};
-
-quint64 BarMark(const TKX_BarNode &bar, int row, int layerIndex);
-quint64 BarMarkWithRowHeight(const TKX_BarNode &bar, int row, int layerIndex, int rowHeight);
-
 // The main bar of a row (the bar its slices begin with), a time-space bar marked in bit 0; 0
 // without a row.
 quintptr MainOfRow(const TKX_CalendarRow *row)
@@ -355,6 +210,7 @@ quintptr MainOfRow(const TKX_CalendarRow *row)
     const TKX_BarNode *main = row ? row->GetMainBar() : nullptr;
     return main ? reinterpret_cast<quintptr>(main) | (main->Kind == bkTimeSpace ? 1 : 0) : 0;
 }
+
 
 #ifndef NDEBUG
 bool SameSlice(const LayerSlice &a, const LayerSlice &b)
@@ -364,17 +220,9 @@ bool SameSlice(const LayerSlice &a, const LayerSlice &b)
 }
 #endif
 
-// The slices of the layers' part of the file in the file's order: each layer's section, then its
-// rows' own settings and bars. rowEnds (when given): per row, the number of slices up to its end.
-// rows (when given): a key of every bar's row and layer, including bars not written (their rows
-// stand in the sections of the bars that refer to them). facts (when given, version 3.0 only):
-// the bars' date range, largest row and links.
-// pool (when given): reads the bars of a large plan on its threads. marks (when given): per
-// slice, the mark of its bar (BarMark; 0 for the other slices), read with the bar's row.
-// buffers (when given) keep the slices' layout for the next gathering (KeptLayout).
 void GatherSlices(TKX_BarDocument &document, bool writing20, qsizetype barCount, std::vector<LayerSlice> &slices,
-                  std::vector<std::size_t> *rowEnds, TKX_MarkKey *rows = nullptr, GatherBuffers *buffers = nullptr,
-                  GatherFacts *facts = nullptr, TKX_WorkPool *pool = nullptr, std::vector<quint64> *marks = nullptr)
+                  std::vector<std::size_t> *rowEnds, TKX_MarkKey *rows, GatherBuffers *buffers, GatherFacts *facts,
+                  TKX_WorkPool *pool, std::vector<quint64> *marks, BarMarkFunction markOf)
 {
     GatherBuffers own;
     GatherBuffers &b = buffers ? *buffers : own;
@@ -475,7 +323,7 @@ void GatherSlices(TKX_BarDocument &document, bool writing20, qsizetype barCount,
             b.mainOf[at] = main;
             if (marks) {
                 const int rowHeight = rowObject && row <= documentRows ? rowObject->Height() : 0;
-                const quint64 mark = BarMarkWithRowHeight(*bar, row, layerIndex, rowHeight);
+                const quint64 mark = markOf(*bar, row, layerIndex, rowHeight);
                 b.markOf[at] = mark;
                 if (asBefore && kept.sliceOf[at] != KeptLayout::kNoSlice)
                     (*marks)[kept.sliceOf[at]] = mark;
@@ -580,14 +428,14 @@ void GatherSlices(TKX_BarDocument &document, bool writing20, qsizetype barCount,
         if (marks)
             for (const std::size_t at : kept.mainsApart) {
                 const LayerSlice &slice = slices[at];
-                (*marks)[at] = BarMark(*slice.bar, slice.rowNum, slice.layerIndex);
+                (*marks)[at] = markOf(*slice.bar, slice.rowNum, slice.layerIndex, RowHeightOf(*slice.bar));
             }
 #ifndef NDEBUG
         // Where assertions are on, the slices kept are checked against the slices gathered anew.
         std::vector<LayerSlice> anew;
         std::vector<quint64> anewMarks;
         GatherSlices(document, writing20, barCount, anew, nullptr, nullptr, nullptr, nullptr, nullptr,
-                     marks ? &anewMarks : nullptr);
+                     marks ? &anewMarks : nullptr, markOf);
         if (anew.size() != slices.size() || !std::equal(anew.begin(), anew.end(), slices.begin(), SameSlice) ||
             (marks && anewMarks != *marks))
             qFatal("Gathering: the slices kept differ from the slices gathered anew");
@@ -685,7 +533,7 @@ void GatherSlices(TKX_BarDocument &document, bool writing20, qsizetype barCount,
                     kept.mainsApart.push_back(slices.size());
                     slices.push_back({nullptr, nullptr, main, row, layerIndex});
                     if (marks)
-                        marks->push_back(BarMark(*main, row, layerIndex));
+                        marks->push_back(markOf(*main, row, layerIndex, RowHeightOf(*main)));
                 }
             }
             for (std::size_t k = 0; k < rowBars.size(); ++k) {
@@ -711,7 +559,22 @@ void GatherSlices(TKX_BarDocument &document, bool writing20, qsizetype barCount,
     }
 }
 
-} // namespace
+qsizetype BarCount(const TKX_BarDocument &document)
+{
+    qsizetype bars = 0;
+    for (const auto &layerItem : document.Layers())
+        bars += layerItem->Bars().Count();
+    return bars;
+}
+
+quint64 RowHeightOf(const TKX_BarNode &bar)
+{
+    return bar.Row != 0 ? bar.GetLayer()->GetRowHeight(bar.Row) : 0;
+}
+
+} // namespace plan_slices
+
+using namespace plan_slices;
 
 QString TKX_PlanFileWriter::DateText(TDateTime value) const
 {
@@ -796,14 +659,6 @@ bool TKX_PlanFileWriter::SaveToFile(const QString &fileName, QString *error)
 namespace
 {
 
-qsizetype BarCount(const TKX_BarDocument &document)
-{
-    qsizetype bars = 0;
-    for (const auto &layerItem : document.Layers())
-        bars += layerItem->Bars().Count();
-    return bars;
-}
-
 // The buffer that gathers the small slices of a plan written to a sink: the bars' parts, written
 // by the pool's threads, go to the sink as they are.
 constexpr qsizetype kSinkBufferBytes = 512 * 1024;
@@ -842,222 +697,8 @@ void TKX_PlanFileWriter::WritePlan(TKX_PlanBytes &out, const QString &type, bool
     m_steps = nullptr;
 }
 
-namespace
-{
 
-// The settings every bar's bytes are written with: the date and number formats.
-quint64 WritingSettingsKey(const TKX_BarDocument &document)
-{
-    const TKX_LocaleSettings &locale = LocaleSettings();
-    TKX_PlanInputHash key;
-    key.AppendText(document.SaveShortDateFormat);
-    for (const QChar c : {locale.DateSeparator, locale.TimeSeparator, locale.DecimalSeparator, locale.ThousandSeparator})
-        key.AppendNumber(c.unicode());
-    for (const QString *text : {&locale.ShortDateFormat, &locale.LongDateFormat, &locale.ShortTimeFormat,
-                                &locale.LongTimeFormat, &locale.TimeAMString, &locale.TimePMString})
-        key.AppendText(*text);
-    for (const auto *names : {&locale.ShortMonthNames, &locale.LongMonthNames})
-        for (const QString &name : *names)
-            key.AppendText(name);
-    for (const auto *names : {&locale.ShortDayNames, &locale.LongDayNames})
-        for (const QString &name : *names)
-            key.AppendText(name);
-    key.AppendNumber(locale.TwoDigitYearCenturyWindow);
-    return key.Value();
-}
-
-// What a bar's slice is made of beyond the bar's content mark, read from the bar itself: its
-// place, plain fields and row height. Equal to the mark of the slice written before (and the
-// plan's shape unchanged) the slice is made of the same again.
-quint64 BarMark(const TKX_BarNode &bar, int row, int layerIndex)
-{
-    return BarMarkWithRowHeight(bar, row, layerIndex, bar.Row != 0 ? bar.GetLayer()->GetRowHeight(bar.Row) : 0);
-}
-
-// BarMark with the height of the bar's row, read by the caller.
-quint64 BarMarkWithRowHeight(const TKX_BarNode &bar, int row, int layerIndex, int rowHeight)
-{
-    TKX_MarkKey key;
-    key.Add(&bar);
-    key.Add(bar.ContentMark());
-    key.Add((quint64(quint32(row)) << 32) | quint32(layerIndex));
-    for (const double value : {bar.StartDate, bar.EndDate, bar.ActualStart, bar.ForecastEnd, bar.ReportDate,
-                               bar.DonePercent, bar.Costs, bar.SettledAmount, bar.SettledPercent, bar.StyleSerial,
-                               bar.Serial()})
-        key.Add(value);
-    key.Add((quint64(quint32(bar.Row)) << 32) | quint32(bar.Duration));
-    key.Add((quint64(quint32(bar.DurationMinutes)) << 32) | quint32(bar.Color));
-    key.Add((quint64(quint32(bar.RowHeight)) << 32) | quint32(bar.RtfHeight));
-    key.Add(quint64(PatternToInt(bar.BrushStyle)) | quint64(bar.Kind) << 16 | quint64(bar.DurationType) << 24 |
-            quint64(bar.Level) << 32 | quint64(bar.Expand) << 40 | quint64(bar.OldExpand) << 41 |
-            quint64(bar.Visible) << 42 | quint64(bar.Hide) << 43 | quint64(bar.WriteParent) << 44 |
-            quint64(bar.SiGeRelevant) << 45 | quint64(bar.FixedMilestone) << 46);
-    key.Add(bar.ParentBar);
-    key.Add(quint64(qHash(bar.Currency, 0x3F84D5B5u)) ^ quint64(bar.Currency.size()) << 40);
-    if (bar.Row != 0)
-        key.Add(quint64(quint32(rowHeight)));
-    return key.Value();
-}
-
-// What a bar's side sections (notes, bar texts) are made of: the bar's side mark, its row and
-// layer. Never 0.
-quint64 SideKey(const TKX_BarNode &bar, int row, int layerIndex)
-{
-    TKX_MarkKey key;
-    key.Add(&bar);
-    key.Add(bar.SideMark());
-    key.Add((quint64(quint32(row)) << 32) | quint32(layerIndex));
-    key.Add(quint64(quint32(bar.Row)));
-    return key.Value();
-}
-
-// What every bar's section takes from beyond its bar besides the rows: the formats its core
-// values' texts are made in and the columns its values are written under.
-void AddValueShape(TKX_MarkKey &key, const TKX_BarDocument &document)
-{
-    key.Add(TKX_ValueServices::FormatsStamp());
-    key.Add(quint64(quint32(document.RowCount())));
-    const TKX_ProfilDef &profile = document.Profile();
-    key.Add(&profile);
-    for (int i = 0; i < profile.Count(); ++i) {
-        const TKX_ProfilField &column = *profile.GetField(i);
-        key.Add(quint64(qHash(column.IntName(), 7u)) ^ quint64(qHash(column.Name(), 11u)) << 1);
-        key.Add(quint64(quint32(column.Link())) << 32 | quint32(column.DataType()));
-        key.Add(quint64(quint32(column.Length())) << 32 | quint32(column.Decimals()));
-    }
-}
-
-} // namespace
-
-struct TKX_PlanSnapshotCache::Scratch {
-    std::vector<LayerSlice> slices;
-    GatherBuffers gather;
-    GatherFacts facts;
-    std::vector<quint64> marks;
-    std::vector<char> same;
-    // The parts of a snapshot made anew; the slices written anew, the first of each part's
-    // among them (and their count last); the bytes of each run of them written together and
-    // where each one's bytes end in its run's.
-    std::vector<std::size_t> todo;
-    std::vector<std::size_t> changed;
-    std::vector<std::size_t> firstChanged;
-    std::vector<QByteArray> runBytes;
-    std::vector<quint32> changedEnds;
-    // Per slice written anew: its side sections' key and where they begin in it.
-    std::vector<TKX_PlanSnapshotCache::Side> changedSides;
-    std::vector<quint64> linkInputs;
-};
-
-TKX_PlanSnapshotCache::TKX_PlanSnapshotCache() = default;
-TKX_PlanSnapshotCache::~TKX_PlanSnapshotCache() = default;
-
-TKX_PlanSnapshotCache::TKX_PlanSnapshotCache(const TKX_PlanSnapshotCache &other)
-    : m_blocks(other.m_blocks), m_links(other.m_links), m_settings(other.m_settings), m_shape(other.m_shape)
-{
-}
-
-TKX_PlanSnapshotCache &TKX_PlanSnapshotCache::operator=(const TKX_PlanSnapshotCache &other)
-{
-    m_blocks = other.m_blocks;
-    m_links = other.m_links;
-    m_settings = other.m_settings;
-    m_shape = other.m_shape;
-    return *this;
-}
-
-void TKX_PlanSnapshotCache::Clear()
-{
-    m_blocks.clear();
-    m_links.clear();
-    m_settings = 0;
-    m_shape = 0;
-    m_scratch.reset();
-}
-
-TKX_PlanSnapshotCache::Scratch &TKX_PlanSnapshotCache::Buffers()
-{
-    if (!m_scratch)
-        m_scratch = std::make_unique<Scratch>();
-    return *m_scratch;
-}
-
-namespace
-{
-
-// The slices of a snapshot (as the plan's file holds them) into the buffers, with the facts of
-// the plan's head and link table, answering the plan's shape: what the bars' sections take from
-// beyond their bars.
-quint64 GatherSnapshotSlices(TKX_BarDocument &document, TKX_PlanSnapshotCache::Scratch &scratch, TKX_WorkPool &pool,
-                             bool withMarks)
-{
-    TKX_MarkKey shape;
-    GatherSlices(document, false, BarCount(document), scratch.slices, nullptr, &shape, &scratch.gather,
-                 &scratch.facts, &pool, withMarks ? &scratch.marks : nullptr);
-    AddValueShape(shape, document);
-    return shape.Value();
-}
-
-// The slices of a snapshot go in parts of consecutive slices, each part's bytes in one block: a
-// part whose slices are all made of the same as before keeps its block.
-constexpr std::size_t kSlicesPerBlock = TKX_PlanSnapshotCache::kSlicesPerBlock;
-// From this many slices made anew on (a bar's take some microseconds), their parts are made on
-// the pool's threads: below it waking the threads costs more than they gain.
-constexpr std::size_t kSlicesMadeOnThreads = 32;
-// The slices written anew go to the threads in runs of this many: fine enough to spread a few
-// hundred bars over every thread, coarse enough that handing a run over costs little beside it.
-constexpr std::size_t kChangedSlicesPerRun = 4;
-// The buffers of at most this many runs, together of at most this size, are kept from one
-// snapshot to the next.
-constexpr std::size_t kKeptRuns = 128;
-constexpr qsizetype kKeptRunBytes = 2 * 1024 * 1024;
-
-// How many of the slices to write anew are ready to be written, told by the thread that makes
-// their bars ready to the threads that write them. The next are ready within microseconds: a
-// writer that finds its slices not ready yet gives way a few times before it sleeps, and the
-// thread that makes them ready wakes sleepers only.
-class ReadySlices
-{
-public:
-    void Publish(std::size_t count)
-    {
-        m_count.store(count);
-        if (m_sleepers.load() > 0)
-            m_count.notify_all();
-    }
-    void WaitFor(std::size_t count)
-    {
-        constexpr int kYields = 64;
-        for (int yields = 0; m_count.load() < count; ++yields) {
-            if (yields < kYields) {
-                std::this_thread::yield();
-                continue;
-            }
-            m_sleepers.fetch_add(1);
-            if (const std::size_t seen = m_count.load(); seen < count)
-                m_count.wait(seen);
-            m_sleepers.fetch_sub(1);
-        }
-    }
-
-private:
-    std::atomic<std::size_t> m_count{0};
-    std::atomic<int> m_sleepers{0};
-};
-
-// Calls work(part) for each part, on the pool's threads when worth it.
-void RunSnapshotParts(TKX_WorkPool &pool, bool large, std::size_t parts, const std::function<void(std::size_t)> &work)
-{
-    if (!large || pool.Helpers() == 0) {
-        for (std::size_t part = 0; part < parts; ++part)
-            work(part);
-    } else {
-        TKX_PoolParts::Run(pool, parts, [&work](std::size_t part, int) { work(part); });
-    }
-}
-
-} // namespace
-
-template <class Slice> void TKX_PlanFileWriter::WriteSnapshotSlice(TKX_PlanBytes &out, const Slice &slice) const
+void TKX_PlanFileWriter::WriteSnapshotSlice(TKX_PlanBytes &out, const plan_slices::LayerSlice &slice) const
 {
     if (slice.layer) {
         WriteLayerSection(out, *slice.layer);
@@ -1067,394 +708,6 @@ template <class Slice> void TKX_PlanFileWriter::WriteSnapshotSlice(TKX_PlanBytes
         WritePreparedItemSection(out, *slice.bar, slice.rowNum, slice.layerIndex);
         WriteBarSideSections(out, *slice.bar, slice.rowNum, slice.layerIndex);
     }
-}
-
-namespace
-{
-
-// The bytes of slice k of a block, by where its slices end.
-std::string_view SliceBytes(const QByteArray &bytes, const std::vector<quint32> &ends, std::size_t k)
-{
-    const quint32 begin = k == 0 ? 0 : ends[k - 1];
-    return {bytes.constData() + begin, std::size_t(ends[k] - begin)};
-}
-
-} // namespace
-
-quint64 TKX_PlanFileWriter::StartSnapshotWrite(TKX_PlanSnapshotCache &cache, TKX_WorkPool &pool, bool withMarks)
-{
-    m_writing20 = false;
-    m_steps = nullptr;
-    cache.TakeSettings(WritingSettingsKey(m_document));
-    return GatherSnapshotSlices(m_document, cache.Buffers(), pool, withMarks);
-}
-
-QList<QByteArray> TKX_PlanFileWriter::WritePlanChunks(const QString &type, TKX_PlanSnapshotCache &cache)
-{
-    TKX_WorkPool &pool = m_pool ? *m_pool : TKX_WorkPool::Shared();
-    // The bars are gathered first: the plan's head takes their date range and largest row from it.
-    const quint64 shape = StartSnapshotWrite(cache, pool, true);
-    TKX_PlanSnapshotCache::Scratch &scratch = cache.Buffers();
-    const std::vector<LayerSlice> &slices = scratch.slices;
-    const bool marksHold = shape == cache.m_shape;
-    cache.m_shape = shape;
-
-    QList<QByteArray> chunks;
-    TKX_PlanBytes head(64 * 1024);
-    WriteSystemSection(head, type);
-    const auto barRange = scratch.facts.dates.Result();
-    const HeaderFacts facts{barRange ? barRange->Start : 0, barRange ? barRange->End : 0, scratch.facts.maxBarRow};
-#ifndef NDEBUG
-    // Where assertions are on, the facts gathered are checked against the plan's own answers.
-    const auto ownRange = m_document.GetBarDateRange();
-    if (facts.barStart != (ownRange ? ownRange->Start : 0) || facts.barEnd != (ownRange ? ownRange->End : 0) ||
-        facts.maxBarRow != m_document.GetMaxBarRow())
-        qFatal("Undo snapshot: the bars' date range or largest row gathered differs from the plan's");
-#endif
-    WriteHeaderSection(head, &facts);
-    chunks.append(head.Take());
-
-    const std::size_t parts = TKX_PoolParts::PartsOf(slices.size(), kSlicesPerBlock);
-    // Each part's block is the one kept for it until the part is made anew (none kept: empty).
-    cache.m_blocks.resize(parts);
-    const auto sliceRange = [&slices](std::size_t part) {
-        const std::size_t from = part * kSlicesPerBlock;
-        return std::pair(from, std::min(slices.size(), from + kSlicesPerBlock));
-    };
-
-    // Every bar's mark, read as the bars were gathered. A bar whose mark is the one its slice
-    // was written with is taken as it was: not made ready, not written.
-    std::vector<quint64> &marks = scratch.marks;
-    std::vector<char> &same = scratch.same;
-    same.assign(slices.size(), 0);
-    if (marksHold)
-        for (std::size_t part = 0; part < parts; ++part) {
-            const auto [from, to] = sliceRange(part);
-            const std::vector<quint64> &kept = cache.m_blocks[part].marks;
-            for (std::size_t i = from; i < std::min(to, from + kept.size()); ++i)
-                same[i] = slices[i].bar && kept[i - from] == marks[i];
-        }
-    // The others are made anew: the parts whose every slice is taken as it was keep their
-    // blocks as they stand (most parts after a small change), nothing of them copied. The slices
-    // of the others that changed are written once each, on the pool's threads in small runs
-    // when they are many (a move changes a few hundred bars in a handful of parts: runs, not
-    // parts, keep every thread busy); the thread that writes a part's last run puts the part's
-    // block together.
-    std::vector<std::size_t> &todo = scratch.todo;
-    std::vector<std::size_t> &changed = scratch.changed;
-    std::vector<std::size_t> &firstChanged = scratch.firstChanged;
-    todo.clear();
-    changed.clear();
-    firstChanged.clear();
-    for (std::size_t part = 0; part < parts; ++part) {
-        const auto [from, to] = sliceRange(part);
-        const std::size_t before = changed.size();
-        for (std::size_t i = from; i < to; ++i)
-            if (!same[i])
-                changed.push_back(i);
-        if (changed.size() > before) {
-            todo.push_back(part);
-            firstChanged.push_back(before);
-        }
-    }
-    firstChanged.push_back(changed.size());
-    const bool threads = todo.size() > 1 && changed.size() >= kSlicesMadeOnThreads && pool.Helpers() > 0;
-    const std::size_t perRun = threads ? kChangedSlicesPerRun : std::max<std::size_t>(changed.size(), 1);
-    const std::size_t runs = TKX_PoolParts::PartsOf(changed.size(), perRun);
-    std::vector<QByteArray> &runBytes = scratch.runBytes;
-    std::vector<quint32> &changedEnds = scratch.changedEnds;
-    // The runs' buffers of the last write are written into again (their pages in place).
-    if (runBytes.size() < runs)
-        runBytes.resize(runs);
-    changedEnds.resize(changed.size());
-    std::vector<TKX_PlanSnapshotCache::Side> &changedSides = scratch.changedSides;
-    changedSides.assign(changed.size(), {});
-    // Per part made anew: the runs still to write of its changed slices.
-    const auto waiting = std::make_unique<std::atomic<std::size_t>[]>(todo.size());
-    for (std::size_t t = 0; t < todo.size(); ++t)
-        waiting[t] = (firstChanged[t + 1] - 1) / perRun - firstChanged[t] / perRun + 1;
-    const auto changedBytes = [&](std::size_t c) {
-        const std::size_t run = c / perRun;
-        const quint32 begin = c % perRun == 0 ? 0 : changedEnds[c - 1];
-        return std::string_view(runBytes[run].constData() + begin, std::size_t(changedEnds[c] - begin));
-    };
-    const auto makePart = [&](std::size_t t) {
-        // Plain names, not a structured binding: the lambda below takes them.
-        const std::size_t from = sliceRange(todo[t]).first;
-        const std::size_t to = sliceRange(todo[t]).second;
-        TKX_PlanSnapshotCache::Block &kept = cache.m_blocks[todo[t]];
-        const bool keptWhole = kept.ends.size() == to - from;
-        bool asKept = keptWhole;
-        for (std::size_t c = firstChanged[t]; asKept && c < firstChanged[t + 1]; ++c)
-            asKept = changedBytes(c) == SliceBytes(kept.bytes, kept.ends, changed[c] - from);
-        if (!asKept) {
-            // The block is made at its size at once: the slices kept and those written anew.
-            // Slice i's bytes, c the next of the part's changed slices.
-            const auto sliceAt = [&, end = firstChanged[t + 1]](std::size_t i, std::size_t &c) {
-                return c < end && changed[c] == i ? changedBytes(c++) : SliceBytes(kept.bytes, kept.ends, i - from);
-            };
-            std::vector<quint32> ends(to - from);
-            quint32 size = 0;
-            for (std::size_t i = from, c = firstChanged[t]; i < to; ++i)
-                ends[i - from] = size += quint32(sliceAt(i, c).size());
-            QByteArray bytes(qsizetype(size), Qt::Uninitialized);
-            char *at = bytes.data();
-            for (std::size_t i = from, c = firstChanged[t]; i < to; ++i) {
-                const std::string_view slice = sliceAt(i, c);
-                std::memcpy(at, slice.data(), slice.size());
-                at += slice.size();
-            }
-            kept.bytes = std::move(bytes);
-            kept.ends = std::move(ends);
-        }
-        std::vector<TKX_PlanSnapshotCache::Side> sides(to - from);
-        for (std::size_t i = from, c = firstChanged[t]; i < to; ++i) {
-            if (c < firstChanged[t + 1] && changed[c] == i)
-                sides[i - from] = changedSides[c++];
-            else if (kept.sides.size() == to - from)
-                sides[i - from] = kept.sides[i - from];
-        }
-        kept.sides = std::move(sides);
-        kept.marks.assign(marks.begin() + std::ptrdiff_t(from), marks.begin() + std::ptrdiff_t(to));
-    };
-    // A changed bar's side sections (notes, bar texts) are taken from its slice written before
-    // when they are made of the same (a moved bar's are).
-    const auto keptSides = [&](std::size_t i, quint64 key) -> std::string_view {
-        const TKX_PlanSnapshotCache::Block &kept = cache.m_blocks[i / kSlicesPerBlock];
-        const std::size_t k = i % kSlicesPerBlock;
-        if (!marksHold || kept.sides.size() != kept.ends.size() || k >= kept.sides.size() || kept.sides[k].key != key)
-            return {};
-        return SliceBytes(kept.bytes, kept.ends, k).substr(kept.sides[k].at);
-    };
-    // The bars of the changed slices are made ready as for any write (which changes them), on
-    // the caller's thread, their marks read again after it; meanwhile the pool's threads write
-    // the runs whose bars are ready.
-    ReadySlices ready;
-    const auto writeRun = [&](std::size_t run, int runner) {
-        const std::size_t first = run * perRun;
-        const std::size_t last = std::min(changed.size(), first + perRun);
-        if (runner != 0)
-            ready.WaitFor(last);
-        TKX_PlanBytes bytes(std::move(runBytes[run]), qsizetype(last - first) * kBytesPerBar);
-        for (std::size_t c = first; c < last; ++c) {
-            const LayerSlice &slice = slices[changed[c]];
-            if (!slice.bar) {
-                WriteSnapshotSlice(bytes, slice);
-            } else {
-                const qint64 begin = c == first ? 0 : changedEnds[c - 1];
-                WritePreparedItemSection(bytes, *slice.bar, slice.rowNum, slice.layerIndex);
-                const quint64 key = SideKey(*slice.bar, slice.rowNum, slice.layerIndex);
-                changedSides[c] = {key, quint32(bytes.Written() - begin)};
-                if (const std::string_view side = keptSides(changed[c], key); !side.empty()) {
-#ifndef NDEBUG
-                    // Where assertions are on, the sections kept are checked against the bar.
-                    TKX_PlanBytes check(kBytesPerBar);
-                    WriteBarSideSections(check, *slice.bar, slice.rowNum, slice.layerIndex);
-                    const QByteArray written = check.Take();
-                    if (std::string_view(written.constData(), std::size_t(written.size())) != side)
-                        qFatal("Undo snapshot: the notes or bar texts of slice %zu (row %d, layer %d) changed "
-                               "without their mark",
-                               changed[c], slice.rowNum, slice.layerIndex);
-#endif
-                    bytes.Append(side.data(), qsizetype(side.size()));
-                } else {
-                    WriteBarSideSections(bytes, *slice.bar, slice.rowNum, slice.layerIndex);
-                }
-            }
-            changedEnds[c] = quint32(bytes.Written());
-        }
-        runBytes[run] = bytes.Take();
-        // The parts whose last run this was are put together here.
-        auto t = std::size_t(std::upper_bound(firstChanged.begin(), firstChanged.end() - 1, first) -
-                             firstChanged.begin()) - 1;
-        for (; t < todo.size() && firstChanged[t] < last; ++t)
-            if (waiting[t].fetch_sub(1, std::memory_order_acq_rel) == 1)
-                makePart(t);
-    };
-    const auto prepareAll = [&] {
-        for (std::size_t c = 0; c < changed.size(); ++c) {
-            const LayerSlice &slice = slices[changed[c]];
-            if (slice.bar) {
-                PrepareBar(*slice.bar);
-                marks[changed[c]] = BarMark(*slice.bar, slice.rowNum, slice.layerIndex);
-            }
-            if ((c + 1) % perRun == 0 || c + 1 == changed.size())
-                ready.Publish(c + 1);
-        }
-    };
-    if (threads) {
-        TKX_PoolParts writing(pool, runs, writeRun);
-        prepareAll();
-        writing.Finish();
-    } else {
-        prepareAll();
-        for (std::size_t run = 0; run < runs; ++run)
-            writeRun(run, 0);
-    }
-    // The buffers of as many runs as a move of a large tree of bars writes are kept for the next
-    // write; those of a larger change go.
-    if (runBytes.size() > kKeptRuns)
-        runBytes.resize(kKeptRuns);
-    qsizetype keptBytes = 0;
-    for (QByteArray &bytes : runBytes) {
-        if (keptBytes + bytes.capacity() > kKeptRunBytes)
-            bytes = QByteArray();
-        keptBytes += bytes.capacity();
-    }
-#ifndef NDEBUG
-    // Where assertions are on, every bar taken as it was is made ready and written as well: a
-    // change that left a bar's mark as it was fails here, with the slice, instead of giving an
-    // undo step that silently restores something else.
-    for (std::size_t i = 0; i < slices.size(); ++i) {
-        if (!same[i])
-            continue;
-        const LayerSlice &slice = slices[i];
-        PrepareBar(*slice.bar);
-        TKX_PlanBytes check(kBytesPerBar);
-        WriteSnapshotSlice(check, slice);
-        const QByteArray written = check.Take();
-        TKX_PlanSnapshotCache::Block &block = cache.m_blocks[i / kSlicesPerBlock];
-        if (std::string_view(written.constData(), std::size_t(written.size())) !=
-            SliceBytes(block.bytes, block.ends, i % kSlicesPerBlock))
-            qFatal("Undo snapshot: the bar of slice %zu (row %d, layer %d) changed without its mark", i,
-                   slice.rowNum, slice.layerIndex);
-        block.marks[i % kSlicesPerBlock] = BarMark(*slice.bar, slice.rowNum, slice.layerIndex);
-    }
-#endif
-    chunks.reserve(qsizetype(parts) + 64);
-    for (const TKX_PlanSnapshotCache::Block &part : cache.m_blocks)
-        chunks.append(part.bytes);
-
-    // The link table in blocks of records, each kept with the hash of its records.
-    const auto linkTable = [this, &chunks, &cache](TKX_PlanBytes &out) {
-        if (WritesLinks())
-            out.Append("[LinkTabelle]\r\n");
-        chunks.append(out.Take());
-        KeepLinkBlocks(cache, &chunks);
-        out.EndLine();
-    };
-    TKX_PlanBytes end(64 * 1024);
-    WritePlanEnd(end, linkTable);
-    chunks.append(end.Take());
-    return chunks;
-}
-
-void TKX_PlanFileWriter::KeepLinkBlocks(TKX_PlanSnapshotCache &cache, QList<QByteArray> *chunks) const
-{
-    // The links as the bars were gathered for this snapshot.
-    TKX_PlanSnapshotCache::Scratch &scratch = cache.Buffers();
-    const WrittenLinks &links = scratch.facts.links;
-#ifndef NDEBUG
-    // Where assertions are on, they are checked against the link table's own order.
-    std::size_t at = 0;
-    ForWrittenLinks([&links, &at](const TKX_CalendarLayer &layer, const TKX_LinkNode &link) {
-        if (at >= links.size() || links[at].first != &layer || links[at].second != &link)
-            qFatal("Undo snapshot: the links gathered differ from the link table's at %zu", at);
-        ++at;
-        return true;
-    });
-    if (at != links.size())
-        qFatal("Undo snapshot: more links gathered than the link table holds");
-#endif
-    constexpr std::size_t kLinksPerBlock = 256;
-    const std::size_t count = (links.size() + kLinksPerBlock - 1) / kLinksPerBlock;
-    // Each block's key, folded from its links' marks read as the bars were gathered; a block
-    // whose key is the one kept keeps its records.
-    const std::vector<quint64> &linkMarks = scratch.facts.linkMarks;
-    std::vector<quint64> &inputs = scratch.linkInputs;
-    inputs.assign(count, 0);
-    for (std::size_t b = 0; b < count; ++b) {
-        const std::size_t from = b * kLinksPerBlock;
-        const std::size_t to = std::min(links.size(), from + kLinksPerBlock);
-        TKX_MarkKey key;
-        key.Add(cache.m_shape);
-        key.Add(quint64(from));
-        for (std::size_t i = from; i < to; ++i)
-            key.Add(linkMarks[i]);
-        inputs[b] = key.Value();
-    }
-    const std::size_t keptCount = cache.m_links.size();
-    cache.m_links.resize(count);
-    for (std::size_t b = 0; b < count; ++b) {
-        const std::size_t from = b * kLinksPerBlock;
-        const std::size_t to = std::min(links.size(), from + kLinksPerBlock);
-        TKX_PlanSnapshotCache::Slice &block = cache.m_links[b];
-        if (b < keptCount && block.inputs == inputs[b]) {
-#ifndef NDEBUG
-            // Where assertions are on, the records kept are checked against the links.
-            TKX_PlanBytes check(qsizetype(kLinksPerBlock) * 256);
-            for (std::size_t i = from; i < to; ++i)
-                WriteLinkRecord(check, int(i), *links[i].first, *links[i].second);
-            if (check.Take() != block.bytes)
-                qFatal("Undo snapshot: the links of block %zu changed without their key", b);
-#endif
-        } else {
-            TKX_PlanBytes bytes(qsizetype(kLinksPerBlock) * 256);
-            for (std::size_t i = from; i < to; ++i)
-                WriteLinkRecord(bytes, int(i), *links[i].first, *links[i].second);
-            block.inputs = inputs[b];
-            block.bytes = bytes.Take();
-            block.bytes.squeeze();
-        }
-        if (chunks)
-            chunks->append(block.bytes);
-    }
-}
-
-bool TKX_PlanFileWriter::FillSnapshotCache(TKX_PlanSnapshotCache &cache, std::size_t parts)
-{
-    TKX_WorkPool &pool = m_pool ? *m_pool : TKX_WorkPool::Shared();
-    const quint64 shape = StartSnapshotWrite(cache, pool, false);
-    const std::vector<LayerSlice> &slices = cache.Buffers().slices;
-    if (shape != cache.m_shape) {
-        cache.m_blocks.clear();
-        cache.m_shape = shape;
-    }
-    const std::size_t total = TKX_PoolParts::PartsOf(slices.size(), kSlicesPerBlock);
-    cache.m_blocks.resize(total);
-    // The next parts not kept yet (a snapshot taken since keeps them all). Whether a part kept
-    // still holds is for the snapshot to tell by the marks.
-    std::vector<std::size_t> todo;
-    for (std::size_t part = 0; part < total && todo.size() < parts; ++part) {
-        const std::size_t from = part * kSlicesPerBlock;
-        if (cache.m_blocks[part].marks.size() != std::min(slices.size(), from + kSlicesPerBlock) - from)
-            todo.push_back(part);
-    }
-    std::vector<quint64> marks(slices.size(), 0);
-    for (const std::size_t part : todo) {
-        const std::size_t from = part * kSlicesPerBlock;
-        for (std::size_t i = from; i < std::min(slices.size(), from + kSlicesPerBlock); ++i) {
-            const LayerSlice &slice = slices[i];
-            if (slice.bar) {
-                PrepareBar(*slice.bar);
-                marks[i] = BarMark(*slice.bar, slice.rowNum, slice.layerIndex);
-            }
-        }
-    }
-    RunSnapshotParts(pool, todo.size() * kSlicesPerBlock >= kBarsForWritingThreads, todo.size(),
-                     [&](std::size_t k) {
-                         const std::size_t from = todo[k] * kSlicesPerBlock;
-                         const std::size_t to = std::min(slices.size(), from + kSlicesPerBlock);
-                         TKX_PlanSnapshotCache::Block block;
-                         block.marks.assign(marks.begin() + std::ptrdiff_t(from), marks.begin() + std::ptrdiff_t(to));
-                         block.ends.resize(to - from);
-                         TKX_PlanBytes bytes(qsizetype(to - from) * kBytesPerBar);
-                         for (std::size_t i = from; i < to; ++i) {
-                             WriteSnapshotSlice(bytes, slices[i]);
-                             block.ends[i - from] = quint32(bytes.Written());
-                         }
-                         block.bytes = bytes.Take();
-                         block.bytes.squeeze();
-                         cache.m_blocks[todo[k]] = std::move(block);
-                     });
-    for (std::size_t part = todo.empty() ? 0 : todo.back() + 1; part < total; ++part) {
-        const std::size_t from = part * kSlicesPerBlock;
-        if (cache.m_blocks[part].marks.size() != std::min(slices.size(), from + kSlicesPerBlock) - from)
-            return false;
-    }
-    // The link table's records with the last part.
-    KeepLinkBlocks(cache, nullptr);
-    return true;
 }
 
 void TKX_PlanFileWriter::Step()
@@ -1496,7 +749,8 @@ void TKX_PlanFileWriter::WriteLayers(TKX_PlanBytes &out, qsizetype barCount)
     // bars. For the progress: per row written, the number of slices written by its end.
     std::vector<LayerSlice> slices;
     std::vector<std::size_t> rowEnds;
-    GatherSlices(m_document, m_writing20, barCount, slices, m_steps ? &rowEnds : nullptr);
+    GatherSlices(m_document, m_writing20, barCount, slices, m_steps ? &rowEnds : nullptr, nullptr, nullptr,
+                 nullptr, nullptr, nullptr, nullptr);
     const auto write = [this](TKX_PlanBytes &to, const LayerSlice &slice) {
         if (slice.layer)
             WriteLayerSection(to, *slice.layer);
@@ -1740,18 +994,105 @@ void TKX_PlanFileWriter::PrepareBar(TKX_BarNode &bar) const
     bar.NoteList().SortForWriting();
 }
 
+namespace
+{
+
+// The float texts of a bar's start and end, each written under two keys: made once each.
+class FloatTexts
+{
+public:
+    const FloatText &Of(double value)
+    {
+        for (Slot &slot : m_slots)
+            if (slot.text && std::bit_cast<quint64>(slot.value) == std::bit_cast<quint64>(value))
+                return *slot.text;
+        Slot &slot = m_slots[m_next++ % 2];
+        slot.value = value;
+        slot.text.emplace(value);
+        return *slot.text;
+    }
+
+private:
+    struct Slot {
+        double value = 0;
+        std::optional<FloatText> text;
+    };
+    Slot m_slots[2];
+    int m_next = 0;
+};
+
+} // namespace
+
 template <class Out>
 void TKX_PlanFileWriter::WritePreparedItemSection(Out &out, const TKX_BarNode &bar, int row, int layerIndex) const
 {
+    using bar_section::Form;
     const bool v3 = !m_writing20;
-    out.Append("[Item");
-    out.AppendNumber(row);
-    if (v3) {
-        out.Append('_');
-        out.AppendNumber(layerIndex);
-    }
-    out.Append("]\r\nInit=1\r\n");
+    const bool dated = bar.Kind != bkUndated;
+    FloatTexts floats;
+    // Every entry of the bar's fields, in the order written.
+    bar_section::ForEachField([&](const auto &field) {
+        if (!bar_section::Written(field.when, dated, v3))
+            return;
+        constexpr Form form = std::remove_cvref_t<decltype(field)>::form;
+        [[maybe_unused]] const auto &value = field.get(bar);
+        if constexpr (form == Form::Header) {
+            out.Append("[Item");
+            out.AppendNumber(row);
+            if (v3) {
+                out.Append('_');
+                out.AppendNumber(layerIndex);
+            }
+            out.Append("]\r\nInit=1\r\n");
+        } else if constexpr (form == Form::Columns) {
+            WriteColumnValues(out, value.bar);
+        } else if constexpr (form == Form::Int) {
+            Line(out, field.key, value);
+        } else if constexpr (form == Form::Flag) {
+            Flag(out, field.key, value);
+        } else if constexpr (form == Form::Float) {
+            Float(out, field.key, value);
+        } else if constexpr (form == Form::FloatIfSet) {
+            if (value != 0)
+                Float(out, field.key, value);
+        } else if constexpr (form == Form::Text) {
+            EncodedLine(out, field.key, value);
+        } else if constexpr (form == Form::Day || form == Form::DayIfSet) {
+            if (form == Form::DayIfSet && value <= 0)
+                return;
+            if (v3)
+                floats.Of(value).Write(out, field.dtKey);
+            DateLine(out, field.key, value);
+        } else if constexpr (form == Form::Time) {
+            floats.Of(value).Write(out, field.dtKey);
+            TimeLine(out, field.key, value);
+        } else if constexpr (form == Form::RowOf) {
+            if (value)
+                Line(out, field.key, value->Row);
+        } else if constexpr (form == Form::RowHeight) {
+            if (value != 0)
+                Line(out, field.key, bar.GetLayer()->GetRowHeight(value));
+        } else if constexpr (form == Form::Counterparts) {
+            for (const TKX_BarNode *counterpart : value) {
+                Line(out, "BalkenKinderRow", counterpart->Row);
+                Line(out, "BalkenKinderLayer", counterpart->GetLayerIndex());
+            }
+        } else if constexpr (form == Form::Activity) {
+            if (value.bar.FieldByLink(blkActivity))
+                EncodedLine(out, field.key, value.bar.GetActivityPlainText());
+        } else if constexpr (form == Form::BarTexts20) {
+            WriteBarTextKeys20(out, value.bar);
+        } else if constexpr (form == Form::Lines) {
+            AllLines(out, value);
+        } else {
+            static_assert(form == Form::InColumns);
+        }
+    });
+    out.EndLine();
+}
 
+template <class Out> void TKX_PlanFileWriter::WriteColumnValues(Out &out, const TKX_BarNode &bar) const
+{
     const TKX_CalendarFieldList &values = bar.FieldValues();
     for (int i = 0; i < values.Count(); ++i) {
         const TKX_CalendarField &value = *values.At(i);
@@ -1764,92 +1105,12 @@ void TKX_PlanFileWriter::WritePreparedItemSection(Out &out, const TKX_BarNode &b
         // written back as read.
         if (!value.KeptTag() && stored.startsWith(u"{FONT") && stored.lastIndexOf(u"{FONT") == 0)
             stored.clear();
-        const QString &text = !v3 && BeginsWithRtfHeader(stored) ? value.PlainText() : stored;
+        const QString &text = m_writing20 && BeginsWithRtfHeader(stored) ? value.PlainText() : stored;
         out.AppendText(value.IntName());
         out.Append('=');
         out.AppendLineText(text, kLineBreakBar);
         out.EndLine();
     }
-
-    const auto dateLine = [this, &out](const char *key, TDateTime value) { DateLine(out, key, value); };
-    const auto timeLine = [this, &out](const char *key, TDateTime value) { TimeLine(out, key, value); };
-    const bool dated = bar.Kind != bkUndated;
-    if (dated) {
-        Line(out, "BalkenFarbe", bar.Color);
-        Line(out, "BalkenMuster", PatternToInt(bar.BrushStyle));
-        // The start and end go twice each, as days and as times: their texts are made once.
-        const FloatText start(bar.StartDate);
-        const FloatText end(bar.EndDate);
-        if (v3)
-            start.Write(out, "DTBalkenVom");
-        dateLine("BalkenVom", bar.StartDate);
-        if (v3)
-            end.Write(out, "DTBalkenBis");
-        dateLine("BalkenBis", bar.EndDate);
-        if (v3) {
-            start.Write(out, "DTBalkenTimeVom");
-            timeLine("BalkenTimeVom", bar.StartDate);
-            end.Write(out, "DTBalkenTimeBis");
-            timeLine("BalkenTimeBis", bar.EndDate);
-        }
-        Line(out, "BalkenDauer", bar.Duration);
-        if (v3)
-            Line(out, "BalkenDauerMin", bar.DurationMinutes);
-        Line(out, "BalkenDauerTyp", int(bar.DurationType));
-        const auto date = [&](const char *dtKey, const char *key, TDateTime value) {
-            if (value <= 0)
-                return;
-            if (v3)
-                Float(out, dtKey, value);
-            dateLine(key, value);
-        };
-        date("DTBalkenIstStart", "BalkenIstStart", bar.ActualStart);
-        date("DTBalkenIstEnde", "BalkenIstEnde", bar.ForecastEnd);
-        date("DTBalkenIstRueck", "BalkenIstRueck", bar.ReportDate);
-        Float(out, "BalkenIstErledigt", bar.DonePercent);
-    }
-    // The parent of an undated bar is written too, so that it stays in its group.
-    if (bar.ParentBar && bar.WriteParent)
-        Line(out, "SammelBalken", bar.ParentBar->Row);
-    Line(out, "BalkenTyp", int(bar.Kind));
-    Flag(out, "BalkenAusg", bar.Expand);
-    Flag(out, "BalkenOldAusg", bar.OldExpand);
-    Flag(out, "BalkenSicht", bar.Visible);
-    Flag(out, "BalkenVerst", bar.Hide);
-    Line(out, "BalkenEbene", int(bar.Level));
-    Float(out, "BalkenKosten", bar.Costs);
-    Float(out, "BalkenAbgerechnet", bar.SettledAmount);
-    // Version 2.0: the bar's texts stand in its section.
-    if (!v3)
-        WriteBarTextKeys20(out, bar);
-    if (bar.Row != 0)
-        Line(out, "ZeileHoch", bar.GetLayer()->GetRowHeight(bar.Row));
-    Float(out, "Serial", bar.Serial());
-    EncodedLine(out, "BalkenCurrency", bar.Currency);
-    EncodedLine(out, "BalkenKoordination", bar.CoordinationText());
-    Flag(out, "BalkenSIGERelevant", bar.SiGeRelevant);
-    Line(out, "BalkenHightRTF", bar.RtfHeight);
-    if (v3) {
-        for (const TKX_BarNode *counterpart : bar.Counterparts()) {
-            Line(out, "BalkenKinderRow", counterpart->Row);
-            Line(out, "BalkenKinderLayer", counterpart->GetLayerIndex());
-        }
-        Line(out, "VisPLayForHe", bar.RowHeight);
-        if (bar.SiGeParent())
-            Line(out, "BalkenSIGEParent", bar.SiGeParent()->Row);
-        if (bar.UnterlageParent())
-            Line(out, "BalkenULParent", bar.UnterlageParent()->Row);
-        if (const TKX_CalendarField *activity = bar.FieldByLink(blkActivity)) {
-            EncodedLine(out, "BalkenNotRTFValue", bar.GetActivityPlainText());
-        }
-        Flag(out, "BalkenFixedMileStone", bar.FixedMilestone);
-        // The style the bar follows, only when it follows one: plans without styles keep their
-        // sections as they were.
-        if (bar.StyleSerial != 0)
-            Float(out, "BalkenStilSerial", bar.StyleSerial);
-        AllLines(out, bar.ForeignKeys());
-    }
-    out.EndLine();
 }
 
 void TKX_PlanFileWriter::WriteBarTextKeys20(TKX_PlanBytes &out, const TKX_BarNode &bar) const
@@ -1929,6 +1190,12 @@ bool TKX_PlanFileWriter::ForWrittenLinks(Write &&write) const
     return true;
 }
 
+bool TKX_PlanFileWriter::ForEachWrittenLink(
+    const std::function<bool(const TKX_CalendarLayer &, const TKX_LinkNode &)> &write) const
+{
+    return ForWrittenLinks(write);
+}
+
 bool TKX_PlanFileWriter::WritesLinks() const
 {
     return !ForWrittenLinks([](const TKX_CalendarLayer &, const TKX_LinkNode &) { return false; });
@@ -1992,5 +1259,7 @@ void TKX_PlanFileWriter::WriteClosingSideSections(TKX_PlanBytes &out, bool withK
 
 // The clipboard writes rows' sections as the plan writes them.
 template void TKX_PlanFileWriter::WriteRowSection<TKX_PlanBytes>(TKX_PlanBytes &, const TKX_CalendarRow &, int) const;
-
-
+template void TKX_PlanFileWriter::WritePreparedItemSection<TKX_PlanBytes>(TKX_PlanBytes &, const TKX_BarNode &, int,
+                                                                          int) const;
+template void TKX_PlanFileWriter::WriteLinkRecord<TKX_PlanBytes>(TKX_PlanBytes &, int, const TKX_CalendarLayer &,
+                                                                 const TKX_LinkNode &) const;

@@ -19,79 +19,19 @@ class TKX_CalendarRow;
 class TKX_LinkNode;
 class TKX_PlanBytes;
 class TKX_WorkPool;
-
-// What the plan writer keeps of the last snapshot it wrote of a plan for the next one: the bytes
-// of each part of consecutive slices (layers', rows' and bars' sections, records of the link
-// table) with the mark of what each bar's slice was made of. A part whose slices come out the
-// same again keeps the bytes kept (shared), so that a snapshot after a small change writes only
-// the slices that changed.
-class TKX_PlanSnapshotCache
+namespace plan_slices
 {
-public:
-    TKX_PlanSnapshotCache();
-    ~TKX_PlanSnapshotCache();
-    // A copy holds the same bytes; the buffers a write fills are its own.
-    TKX_PlanSnapshotCache(const TKX_PlanSnapshotCache &other);
-    TKX_PlanSnapshotCache &operator=(const TKX_PlanSnapshotCache &other);
-    void Clear();
-    std::size_t Blocks() const { return m_blocks.size(); }
-    // The slices of a snapshot go in blocks of this many consecutive slices (a plan has a
-    // hundred thousand bars, and a block each would scatter them over the heap). A block of bars
-    // written richly stays below the size from which the C library gives a block a mapping of
-    // its own, whose every page is faulted in afresh each time a block is made anew.
-    static constexpr std::size_t kSlicesPerBlock = 32;
-
-    // The buffers each write fills anew (the slices gathered, their marks, the links), kept
-    // for the next write: a large plan's are some megabytes. Opaque beyond the writer.
-    struct Scratch;
-
-private:
-    friend class TKX_PlanFileWriter;
-    Scratch &Buffers();
-    // Bytes made with other settings than these are dropped.
-    void TakeSettings(quint64 settings)
-    {
-        if (settings != m_settings) {
-            Clear();
-            m_settings = settings;
-        }
-    }
-    struct Slice {
-        quint64 inputs = 0;
-        QByteArray bytes;
-    };
-    // Consecutive slices of the layers' part of the file, with the mark of each bar's slice (what
-    // the bar and its place were when it was written; 0 for a layer's or row's slice, which is
-    // written every time) and where each slice's bytes end.
-    // A bar's side sections in its slice: the key of what they were written of (SideMark, row
-    // and layer; 0 for none known) and where they begin in the slice.
-    struct Side {
-        quint64 key = 0;
-        quint32 at = 0;
-    };
-    struct Block {
-        std::vector<quint64> marks;
-        std::vector<quint32> ends;
-        // Per slice when known (else none).
-        std::vector<Side> sides;
-        QByteArray bytes;
-    };
-    std::vector<Block> m_blocks;
-    // The link table's blocks of records.
-    std::vector<Slice> m_links;
-    quint64 m_settings = 0;
-    std::unique_ptr<Scratch> m_scratch;
-    // What bars' sections take from beyond the bar (other bars' rows, row heights, the columns,
-    // the formats): the marks hold while it stays the same.
-    quint64 m_shape = 0;
-};
+struct LayerSlice;
+}
 
 // Writes a plan as the line-oriented plan file (the sections TKX_PlanFileReader reads): version 3.0,
 // or 2.0 (active layer only, no annotations) when asked. One object serves one write.
 class TKX_PlanFileWriter
 {
-    // The clipboard writes the sections of the copied rows alone, as the plan writes them.
+    // The clipboard writes the sections of the copied rows alone, as the plan writes them; the
+    // undo snapshots write the plan's slices as the plan writes them.
     friend class TKX_PlanClipboard;
+    friend class TKX_PlanSnapshotWriter;
 
 public:
     explicit TKX_PlanFileWriter(TKX_BarDocument &document) : m_document(document) {}
@@ -109,14 +49,6 @@ public:
     // number of bytes.
     using Sink = std::function<void(const char *data, qsizetype size)>;
     qint64 WritePlanTo(const Sink &sink, const QString &type, bool version20, qint64 *steps = nullptr);
-    // The same bytes as WritePlanBytes in version 3.0, in slices that joined make the file: the
-    // plan's head, each layer's, row's and bar's sections, the rest. The bars' slices are those
-    // the cache kept where they are made of the same as before; the cache then holds this plan.
-    QList<QByteArray> WritePlanChunks(const QString &type, TKX_PlanSnapshotCache &cache);
-    // Makes the cache hold the next `parts` parts of bars' slices it does not hold yet, as the
-    // next WritePlanChunks would make them, so that the first snapshot after the plan was read
-    // from its file need not write every bar at once. Answers whether the cache holds them all.
-    bool FillSnapshotCache(TKX_PlanSnapshotCache &cache, std::size_t parts);
     // Writes the plan atomically (Windows-1252, CR LF) in the version the document's SaveAs20
     // names, without the questions, backup and lock of a save (TKX_PlanStorage); a failure keeps
     // the old file and answers false with the reason in *error.
@@ -131,9 +63,6 @@ public:
     static constexpr std::size_t kBarsForWritingThreads = 2000;
 
 private:
-    // Sets the writer up for a snapshot and gathers the plan's slices into the cache's buffers;
-    // gives the shape of what was gathered. With the marks: each slice's bar's mark as well.
-    quint64 StartSnapshotWrite(TKX_PlanSnapshotCache &cache, TKX_WorkPool &pool, bool withMarks);
     // The whole plan into `out`.
     void WritePlan(TKX_PlanBytes &out, const QString &type, bool version20, qint64 *steps);
     void WriteSystemSection(TKX_PlanBytes &out, const QString &type) const;
@@ -157,12 +86,11 @@ private:
     // Out: the bytes (TKX_PlanBytes).
     template <class Out>
     void WritePreparedItemSection(Out &out, const TKX_BarNode &bar, int row, int layerIndex) const;
+    // The bar's column values, one key each.
+    template <class Out> void WriteColumnValues(Out &out, const TKX_BarNode &bar) const;
     // A slice of a snapshot (Slice: a gathered slice) into out: a layer's or row's section, or a
     // bar made ready (PrepareBar) with its side sections.
-    template <class Slice> void WriteSnapshotSlice(TKX_PlanBytes &out, const Slice &slice) const;
-    // Makes the link table's blocks of records, taking those the cache kept where their records
-    // are made of the same; the cache then keeps these. Each block's bytes go to chunks (when given).
-    void KeepLinkBlocks(TKX_PlanSnapshotCache &cache, QList<QByteArray> *chunks) const;
+    void WriteSnapshotSlice(TKX_PlanBytes &out, const plan_slices::LayerSlice &slice) const;
     // Counts a step of the progress (when the write reports one).
     void Step();
     // Everything after the layers: the plan's side sections, the link table (written by
@@ -179,6 +107,8 @@ private:
     // answers false; false when it did.
     template <class Write>
     bool ForWrittenLinks(Write &&write) const;
+    // The same for a caller beyond this file.
+    bool ForEachWrittenLink(const std::function<bool(const TKX_CalendarLayer &, const TKX_LinkNode &)> &write) const;
     // The link table holds a link.
     bool WritesLinks() const;
     void WriteLinkTable(TKX_PlanBytes &out) const;

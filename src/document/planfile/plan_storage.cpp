@@ -18,6 +18,7 @@
 #include "document/scheduling/changes_recorder.h"
 #include "document/scheduling/link_scheduler.h"
 #include "document/scheduling/selection_move.h"
+#include "document/undo/snapshot_store.h"
 #include "foundation/busy_feedback.h"
 #include "foundation/clock.h"
 #include "foundation/date_helpers.h"
@@ -274,8 +275,16 @@ int TKX_PlanStorage::ReadPlanFile(const QString &fileName, bool undoMode)
             TKX_PlanLockFile::Remove(fileName);
         d.FileDate = QDateTimeToDateTime(QFileInfo(fileName).lastModified());
     }
-    // The file is read block by block while its lines are read.
-    const auto lines = TKX_TextLineStream::FromWindows1252File(fileName);
+    // The file is read block by block while its lines are read. An undo snapshot that lists its
+    // slices (left by a crash, or one of this session) is read joined.
+    std::optional<QByteArray> joined;
+    if (TKX_SnapshotStore::IsSliceList(fileName)) {
+        joined = TKX_SnapshotStore::ReadSnapshot(fileName);
+        if (!joined)
+            joined = QByteArray();
+    }
+    const auto lines = joined ? TKX_TextLineStream::FromWindows1252(*joined)
+                              : TKX_TextLineStream::FromWindows1252File(fileName);
     if (!lines) {
         d.LoadingErrors().AddError(QString::fromUtf8(kReadFailed), lecOpenFailed);
         d.SetUpdating(wasUpdating);

@@ -1,16 +1,19 @@
 #include "document/undo/undo_snapshots.h"
 
 #include "document/undo/kept_snapshots.h"
+#include "document/undo/snapshot_store.h"
 #include "document/undo/undo_file_names.h"
 #include "foundation/background_file_writer.h"
 #include "foundation/file_lookup.h"
+#include "foundation/prompt.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
 TKX_UndoSnapshots::TKX_UndoSnapshots()
-    : m_writer(std::make_unique<TKX_BackgroundFileWriter>()), m_kept(std::make_unique<TKX_KeptSnapshots>()),
+    : m_writer(std::make_unique<TKX_BackgroundFileWriter>()),
+      m_store(std::make_unique<TKX_SnapshotStore>(*m_writer)), m_kept(std::make_unique<TKX_KeptSnapshots>()),
       m_names(std::make_shared<TKX_UndoFileNames>())
 {
 }
@@ -65,7 +68,7 @@ QString TKX_UndoSnapshots::FileName(int position) const
 
 // ---- writing -------------------------------------------------------------------------------------
 
-void TKX_UndoSnapshots::WritePending(std::function<QByteArray()> produce)
+void TKX_UndoSnapshots::WritePending(std::function<QByteArray()> produce, qint64 sizeHint)
 {
     const int position = m_position + 1;
     const QString name = FileName(position);
@@ -80,7 +83,8 @@ void TKX_UndoSnapshots::WritePending(std::function<QByteArray()> produce)
     if (produce) {
         // Bytes made on the writing thread are read back from their file.
         m_kept->Forget(name);
-        m_writer->Write(name, std::move(produce));
+        m_store->WriteWhole(name, std::move(produce), sizeHint);
+        KeepWithinBudget();
         return;
     }
     QList<QByteArray> chunks = m_encoder();
@@ -91,14 +95,51 @@ void TKX_UndoSnapshots::WritePending(std::function<QByteArray()> produce)
         return;
     }
     m_kept->Keep(name, chunks);
-    // The slices go to the file one after another: joining them would copy the whole plan each step.
-    m_writer->Write(name, std::move(chunks));
+    // The slices are stored once each: those of the snapshot before that came out the same are
+    // named, not written again.
+    m_store->Write(name, chunks);
+    KeepWithinBudget();
 }
 
 void TKX_UndoSnapshots::RemoveFile(const QString &fileName)
 {
     m_kept->Forget(fileName);
-    m_writer->Remove(fileName);
+    m_store->Remove(fileName);
+}
+
+qint64 TKX_UndoSnapshots::StoredBytes() const
+{
+    return m_store->StoredBytes();
+}
+
+qint64 TKX_UndoSnapshots::LastWrittenBytes() const
+{
+    return m_store->LastWrittenBytes();
+}
+
+QString TKX_UndoSnapshots::ShortenedMessage()
+{
+    return QStringLiteral("Der Speicherplatz für Rückgängig-Schritte ist begrenzt: die ältesten Änderungen "
+                          "können nicht mehr rückgängig gemacht werden.");
+}
+
+void TKX_UndoSnapshots::KeepWithinBudget()
+{
+    // Snapshot n (index n - 1) is what undoing change n reads: the one at the position stays,
+    // and so does the pending one after it.
+    bool dropped = false;
+    for (int i = 0; m_store->StoredBytes() > m_storageBudget && i < m_position - 1 && i < m_files.size(); ++i) {
+        // Names of changes counted without snapshots (no encoder) hold nothing.
+        if (m_files[i].isEmpty() || !m_store->Holds(m_files[i]))
+            continue;
+        RemoveFile(m_files[i]);
+        m_files[i].clear();
+        dropped = true;
+    }
+    if (dropped && !m_toldShortened) {
+        m_toldShortened = true;
+        CurrentPrompt().Tell(pkInformation, ShortenedMessage());
+    }
 }
 
 int TKX_UndoSnapshots::Commit(const QString &stepName)
@@ -216,8 +257,13 @@ void TKX_UndoSnapshots::RemoveFiles(bool keepFiles)
     while (!m_files.isEmpty()) {
         const QString name = m_files.takeLast();
         if (!keepFiles && !name.isEmpty())
-            m_writer->Remove(name);
+            m_store->Remove(name);
     }
+    // The piece files go with the snapshots that name them, or stay with them.
+    if (keepFiles)
+        m_store->Forget();
+    else
+        m_store->RemoveAll();
     m_stepNames.clear();
     m_kept->Clear();
 }

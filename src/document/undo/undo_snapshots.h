@@ -10,6 +10,7 @@
 
 class TKX_BackgroundFileWriter;
 class TKX_KeptSnapshots;
+class TKX_SnapshotStore;
 class TKX_UndoFileNames;
 
 // The undo snapshots of one plan: numbered snapshot files, written on a thread of their own, the
@@ -24,7 +25,10 @@ class TKX_UndoFileNames;
 //
 // The plan is encoded on the caller's thread (in slices, most of them kept from the snapshot
 // before); the slices are joined and go to their file on the writing thread,
-// in the order taken (see TKX_BackgroundFileWriter). Every snapshot file under its name is
+// in the order taken (see TKX_BackgroundFileWriter), each slice stored once (TKX_SnapshotStore):
+// a step writes what changed. The files together stay within a byte budget: when a step would
+// take them beyond it, the oldest snapshots go (never the one the next undo reads), and the
+// user is told once that undo no longer reaches back to every change. Every snapshot file under its name is
 // complete; a snapshot whose write has not ended yet is simply not there (recovery after a crash
 // finds the ones before it). Saving and closing wait for the writes handed over before them;
 // undo and redo read the latest snapshots from memory and otherwise wait for the writes of the
@@ -79,8 +83,9 @@ public:
     // Takes the plan as it stands as the pending snapshot.
     void TakeBaseline() { WritePending(); }
     // Names the next snapshot file as the pending one and hands its bytes over: produced on the
-    // writing thread when given (the baseline from a plan file), else encoded here.
-    void WritePending(std::function<QByteArray()> produce = nullptr);
+    // writing thread when given (the baseline from a plan file, about sizeHint bytes), else
+    // encoded here.
+    void WritePending(std::function<QByteArray()> produce = nullptr, qint64 sizeHint = 0);
     // Commits the pending snapshot (the plan before the change being announced) as the next
     // snapshot and writes the current plan as the new pending one. Answers 0, or 1 when there
     // was no pending snapshot to commit. The step is known by its name (empty: unnamed).
@@ -92,6 +97,15 @@ public:
     // The memory for the bytes of the latest snapshots, which undo and redo read in place of
     // their files (0: every undo reads its file); the ones kept so far are dropped.
     void SetKeptBudget(qsizetype bytes);
+    // The disk space the snapshot files may take together.
+    static constexpr qint64 kStorageBudget = qint64(1024) * 1024 * 1024;
+    void SetStorageBudget(qint64 bytes) { m_storageBudget = bytes; }
+    qint64 StorageBudget() const { return m_storageBudget; }
+    // The bytes the snapshot files take now, and the bytes the last snapshot wrote.
+    qint64 StoredBytes() const;
+    qint64 LastWrittenBytes() const;
+    // What the user is told once when the oldest snapshots had to go.
+    static QString ShortenedMessage();
 
     // ---- undo and redo ------------------------------------------------------------------------
     int Position() const { return m_position; }
@@ -138,9 +152,16 @@ public:
 private:
     // Removes the snapshot file of that name (after the writes before) and forgets its bytes.
     void RemoveFile(const QString &fileName);
+    // Removes the oldest snapshots while the files take more than the budget, keeping the
+    // snapshot the next undo reads and the pending one.
+    void KeepWithinBudget();
 
     Encoder m_encoder;
     std::unique_ptr<TKX_BackgroundFileWriter> m_writer;
+    std::unique_ptr<TKX_SnapshotStore> m_store;
+    qint64 m_storageBudget = kStorageBudget;
+    // The user was told that undo no longer reaches back to every change.
+    bool m_toldShortened = false;
     // The latest snapshots' bytes, so that undo and redo of recent changes wait for no file.
     std::unique_ptr<TKX_KeptSnapshots> m_kept;
     std::shared_ptr<TKX_UndoFileNames> m_names;

@@ -1,4 +1,5 @@
 #include "document/planfile/plan_file_writer.h"
+#include "document/undo/plan_snapshot_writer.h"
 
 #include "../support/link_test_fixture.h"
 #include "../support/test_columns.h"
@@ -130,7 +131,7 @@ protected:
     static std::vector<int> PlanSizes() { return {10, int(TKX_PlanFileWriter::kBarsForWritingThreads) / 4 + 1}; }
     QList<QByteArray> Chunks(TKX_PlanSnapshotCache &cache, TKX_WorkPool &pool)
     {
-        TKX_PlanFileWriter writer(m_document);
+        TKX_PlanSnapshotWriter writer(m_document);
         writer.SetPool(pool);
         return writer.WritePlanChunks(QString::fromLatin1(TKX_PlanStorage::kUndoType), cache);
     }
@@ -468,7 +469,7 @@ TEST_F(PlanSnapshotChunksTest, FilledBeforehandTheFirstSnapshotWritesOnlyTheChan
         TKX_PlanSnapshotCache cache;
         int calls = 0;
         while (true) {
-            TKX_PlanFileWriter writer(m_document);
+            TKX_PlanSnapshotWriter writer(m_document);
             writer.SetPool(pool);
             ++calls;
             if (writer.FillSnapshotCache(cache, 2))

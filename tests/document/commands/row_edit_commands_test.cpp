@@ -464,6 +464,7 @@ TEST_F(RowEditTest, WhatDoesNotFitIsRefusedWithItsMessageAndChangesNothing)
     EXPECT_EQ(MainBar(66), nullptr);
     EXPECT_EQ(Document().UndoPosition(), steps);
     EXPECT_EQ(FirstDifference(Saved(), before), "");
+}
 
 // A new main layer beside the working layer: what is typed into its rows stays there. The
 // activity column is merged over the layers, so a bar made there takes the working layer's

@@ -218,7 +218,11 @@ void TfrmPrintDef::BuildForm(bool showRestrictions, bool showFormChoice)
         box->setPrefix(route.GetMeasurementText() + u' ');
         box->setDecimals(3);
         box->setSingleStep(0.1);
-        box->setRange(std::min(route.WayStart(), route.WayEnd()), std::max(route.WayStart(), route.WayEnd()));
+        // A plan without a route (no time-space plan) shows no route fields: nothing to bound.
+        if (route.WayStart() != route.WayEnd())
+            box->setRange(std::min(route.WayStart(), route.WayEnd()), std::max(route.WayStart(), route.WayEnd()));
+        else
+            box->setRange(-1e9, 1e9);
     }
     way->addRow(QStringLiteral("Strecke &Startpunkt"), m_sedWayStart);
     way->addRow(QStringLiteral("Strecke &Endpunkt"), m_sedWayEnd);
@@ -321,10 +325,6 @@ void TfrmPrintDef::FillFields(const TKX_PrintDefinition &d)
 
 void TfrmPrintDef::SetOutput(TKX_OutputTarget target)
 {
-    // Without a printer the pages cannot go straight to one: the preview, which offers the
-    // PDF file, comes first.
-    if (target == otPrinter && ShownPrinterName().isEmpty())
-        target = otScreen;
     m_definition.Output = target;
     (target == otPrinter ? m_rbtDrucker : target == otFile ? m_rbtDatei : m_rbtPreview)->setChecked(true);
 }

@@ -22,7 +22,7 @@ const FolderKey kFolderKeys[] = {
     {"Data", "%APPL%\\Data", &TKX_ProgramFolders::Data},
     {"SysData", "%APPL%\\SysData", &TKX_ProgramFolders::SysData},
     {"Report", "%APPL%\\Report", &TKX_ProgramFolders::Report},
-    {"Recent", "%LOCALSET%\\korvina3\\Recent", &TKX_ProgramFolders::Recent},
+    {"Recent", "", &TKX_ProgramFolders::Recent}, // empty: "Recent" in the user's LocalSet folder
     {"Temp", "%TEMP%", &TKX_ProgramFolders::Temp},
     {"StdProject", "%APPL%\\Projekte", &TKX_ProgramFolders::StdProject},
     {"LocalSet", "%LOCALSET%\\korvina3\\", &TKX_ProgramFolders::LocalSet},
@@ -70,7 +70,7 @@ void TKX_ProgramSettings::ReadFolders()
         QString stored = m_ini.ReadString(kPath, QLatin1String(k.key), QLatin1String(k.def));
         // What a user's work leaves belongs to that user's folders.
         if (k.member == &TKX_ProgramFolders::Recent && stored.compare(kSharedRecent, Qt::CaseInsensitive) == 0)
-            stored = QLatin1String(k.def);
+            stored.clear();
         m_folders.*k.member = ExpandPathMacros(stored);
     }
 
@@ -85,6 +85,8 @@ void TKX_ProgramSettings::ReadFolders()
             m_folders.LocalSet = temp;
         }
     }
+    if (m_folders.Recent.isEmpty())
+        m_folders.Recent = WithTrailingSlash(m_folders.LocalSet) + QStringLiteral("Recent/");
     if (!IsPathReachable(m_folders.Temp)) {
         if (IsPathReachable(temp)) {
             m_folders.Temp = temp;

@@ -820,3 +820,34 @@ TEST(CsvFieldNames, EachExamplesExportComesBackThroughTheImport)
         EXPECT_EQ(imported, expected) << example;
     }
 }
+
+// A plan with groups exports its row titles as outline numbers ("1", "1.1", "1.2", "2"), which
+// name no row: imported again, every record comes in without a word of loss, in row order, the
+// bars of one row in one row.
+TEST_F(IeDocumentTest, OutlineNumbersOfTheExportComeBackInRowOrder)
+{
+    // As the export writes a plan with a group (rows 1 to 3) and a bar after it (row 4), two
+    // bars standing in the last row.
+    ASSERT_TRUE(WriteFileAtomic(Path("gruppen.csv"), QByteArray("\"ROW\";\"VORGANG\"\r\n\"1\";\"Rohbau\"\r\n"
+                                                                "\"1.1\";\"Mauern\"\r\n\"1.2\";\"Decke\"\r\n"
+                                                                "\"2\";\"Dach\"\r\n\"2\";\"Kran\"\r\n")));
+    m_exchange.CSVQuote = QStringLiteral("\"");
+    m_exchange.CSVFieldDelimiter = QStringLiteral(";");
+    m_exchange.CSVRecordDelimiter = QString(QChar(u'\0'));
+    m_exchange.FirstRowFields = true;
+    m_exchange.BarDocument = &m_document;
+    Bars().ClearBars();
+    TKX_CsvTable table;
+    m_exchange.CSVTable = &table;
+    ASSERT_TRUE(m_exchange.LoadCSVFile(Path("gruppen.csv"), true));
+    const auto mapping = IeMapping({{"ROW", "Zeilennummer"}, {"VORGANG", "Vorgang"}});
+    m_exchange.ImportTable = mapping.get();
+    EXPECT_EQ(m_exchange.ImportFromFile(QString()), 0);
+    EXPECT_EQ(m_exchange.ImportProblemsText(), QString());
+    QStringList rows;
+    for (int i = 0; i < Bars().Count(); ++i)
+        rows << QStringLiteral("%1 %2").arg(Bars().GetItem(i)->Row).arg(
+                    Bars().GetItem(i)->FieldValues().FindByDisplayName(QStringLiteral("Vorgang"))->PlainText());
+    EXPECT_EQ(rows, QStringList({QStringLiteral("1 Rohbau"), QStringLiteral("2 Mauern"), QStringLiteral("3 Decke"),
+                                 QStringLiteral("4 Dach"), QStringLiteral("4 Kran")}));
+}

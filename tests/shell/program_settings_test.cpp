@@ -56,6 +56,7 @@ TEST_F(ProgramSettingsTest, MissingKeysTakeTheirDefaultsAndAreWrittenBackInMacro
     EXPECT_EQ(f.Report, ProgramPath(QStringLiteral("Report/")));
     // The path favourites are the user's: in the user's local settings folder.
     EXPECT_EQ(f.Recent, PathMacroFolder(QStringLiteral("%LOCALSET%")) + QStringLiteral("/korvina3/Recent/"));
+    EXPECT_EQ(f.Recent, f.LocalSet + QStringLiteral("Recent/"));
     // No "Projekte" folder: the standard project folder becomes the temporary folder.
     EXPECT_EQ(f.StdProject, f.Temp);
     EXPECT_EQ(f.LocalSet, PathMacroFolder(QStringLiteral("%LOCALSET%")) + QStringLiteral("/korvina3/"));

@@ -73,7 +73,7 @@ TEST(TypedValues, TimesGoToTheNearestQuarterHourOrAreRefused)
     const Case cases[] = {
         {"7:30", At(7, 30)},   {"730", At(7, 30)},   {"8", At(8, 0)},        {"1745", At(17, 45)},
         {"13:10", At(13, 15)}, {"13:07", At(13, 0)}, {"13:08", At(13, 15)},  {"13:52", At(13, 45)},
-        {"13:53", At(14, 0)},  {"0:00", At(0, 0)},   {"25:00", std::nullopt}, {"12:60", std::nullopt},
+        {"13:53", At(14, 0)},  {"0:00", At(0, 0)},   {"25:00", std::nullopt}, {"24:00", std::nullopt}, {"12:60", std::nullopt},
         {"2500", std::nullopt}, {"12345", std::nullopt}, {"ab", std::nullopt}, {"", std::nullopt},
         {"1:2:3", std::nullopt},
     };

@@ -4,6 +4,7 @@
 #include "document/scheduling/selection_move.h"
 
 #include "document/bars/bar_node_items.h"
+#include "document/bars/value_services.h"
 #include "document/bars/bar_text_list.h"
 #include "document/bars/calendar_field.h"
 #include "document/bars/calendar_field_list.h"
@@ -30,16 +31,29 @@ namespace
 {
 
 // Runs the edit as one change of the writable plan, an undo step of that name: edit(change)
-// reports what it changed.
+// reports what it changed. An edit whose scheduling was refused (the user was told when it was)
+// is taken back whole, every bar it had moved included, and leaves no step in the history.
 template <typename Edit> Result RunEdit(TKX_BarDocument &document, const QString &stepName, Edit edit)
 {
     if (document.IsReadOnly())
         return ReadOnlyRefusal();
+    // A refusal of an earlier edit, left standing, is not this edit's.
+    document.LinkScheduler().ClearRefusal();
     Result result;
+    TKX_ScheduleResult schedule;
     {
         TKX_OneChange change(document, stepName);
         edit(change);
+        schedule = document.LinkScheduler().Result();
+        if (schedule.IsRefused())
+            change.Changed();
         result.Changed = change.HasChanged();
+    }
+    if (schedule.IsRefused()) {
+        TakeBackRefusedStep(document);
+        result.Changed = false;
+        result.Refused = true;
+        result.Message = schedule.Message();
     }
     return result;
 }
@@ -367,13 +381,16 @@ Result ChainBars(TKX_BarDocument &document, const std::vector<TKX_BarNode *> &ba
     if (bars.size() < 2)
         return {};
     return RunEdit(document, QStringLiteral("Balken verketten"), [&](TKX_OneChange &change) {
+        TKX_ActivityTable &table = document.Chart().Table();
+        table.BeginTableUpdate();
         {
             TKX_UpdatingScope updating(document);
-            TKX_ActivityTable &table = document.Chart().Table();
-            table.BeginTableUpdate();
-            ::ChainBars(document, bars, type, forward);
-            table.EndTableUpdate();
+            ::ChainLinks(document, bars, type, forward);
         }
+        // Not while updating: a refusal of the placing is told to the user, not kept as an
+        // error of loading.
+        TKX_ValueServices::CheckAllLinks(document);
+        table.EndTableUpdate();
         change.Changed();
     });
 }

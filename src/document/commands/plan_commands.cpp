@@ -4,7 +4,6 @@
 #include "document/scheduling/selection_move.h"
 
 #include "document/bars/bar_node_items.h"
-#include "document/bars/value_services.h"
 #include "document/bars/bar_text_list.h"
 #include "document/bars/calendar_field.h"
 #include "document/bars/calendar_field_list.h"
@@ -381,15 +380,11 @@ Result ChainBars(TKX_BarDocument &document, const std::vector<TKX_BarNode *> &ba
     if (bars.size() < 2)
         return {};
     return RunEdit(document, QStringLiteral("Balken verketten"), [&](TKX_OneChange &change) {
+        // Not as while loading: a link refused or a placing refused is told to the user, not
+        // kept as an error of loading.
         TKX_ActivityTable &table = document.Chart().Table();
         table.BeginTableUpdate();
-        {
-            TKX_UpdatingScope updating(document);
-            ::ChainLinks(document, bars, type, forward);
-        }
-        // Not while updating: a refusal of the placing is told to the user, not kept as an
-        // error of loading.
-        TKX_ValueServices::CheckAllLinks(document);
+        ::ChainBars(document, bars, type, forward);
         table.EndTableUpdate();
         change.Changed();
     });

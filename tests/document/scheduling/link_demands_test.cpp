@@ -4,10 +4,14 @@
 
 #include "document/bars/value_services.h"
 #include "document/commands/plan_commands.h"
+#include "document/plan/loading_error.h"
 #include "document/scheduling/bar_links.h"
 #include "document/scheduling/link_checks_held.h"
 #include "document/support/link_test_fixture.h"
 
+#include <QTemporaryDir>
+
+#include <algorithm>
 #include <vector>
 
 namespace
@@ -186,6 +190,62 @@ TEST_F(LinkDemandsTest, AStartEndLinkDemandingAnEndBeforeTheFrameIsRefusedForThe
               TKX_ScheduleResult::Refused(TKX_ScheduleRefusal::FrameExceeded));
     EXPECT_EQ(Told(), std::vector<std::string>{kFrameText.toStdString()});
     EXPECT_FALSE(m_document.LinkConflict);
+}
+
+// A network read in whose links push a bar past the frame's end (28 June 2024: B after A's end
+// on 18 June and three days between from 24 June, C from 27 June for ten days): chaining two
+// other bars places the whole layer, which is refused. The user is told once, and the command
+// takes back all it did: no bar stays pushed, no link stays made, no step stays in the history.
+class RefusedChainTest : public LinkFixture
+{
+protected:
+    QTemporaryDir m_undo;
+};
+
+TEST_F(RefusedChainTest, APlacingPastTheFrameIsToldOnceAndTakenBackWhole)
+{
+    TKX_BarNode *a = NewBar(Start(6, 17), 2);
+    TKX_BarNode *b = NewBar(Start(6, 3), 3);
+    TKX_BarNode *c = NewBar(Start(3, 11), 10);
+    TKX_BarNode *d = NewBar(Start(3, 18), 2);
+    TKX_BarNode *e = NewBar(Start(4, 1), 2);
+    TKX_BarNode *f = NewBar(Start(4, 8), 1);
+    {
+        TKX_LinkChecksHeld held(m_document);
+        TKX_LinkNode::Create(a, b, ltEndStart, 0, true)->WaitTime = 3;
+        TKX_LinkNode::Create(b, c, ltEndStart, 0, true)->WaitTime = 3;
+        TKX_LinkNode::Create(a, d, ltStartStart, 0, true)->WaitTime = 1;
+    }
+    m_document.SetUndoFolder(m_undo.filePath(QStringLiteral("temp")));
+    m_document.EnableUndo();
+    const auto state = [this] {
+        std::vector<double> values;
+        for (const auto &bar : Bars()) {
+            values.push_back(bar->StartDate);
+            values.push_back(bar->EndDate);
+            values.push_back(bar->Duration);
+            values.push_back(double(bar->OutLinks.size()));
+            for (const TKX_LinkNode *link : bar->OutLinks) {
+                values.push_back(link->WaitTime);
+                values.push_back(std::max(0, link->Buffer)); // the float as it reads
+            }
+        }
+        return values;
+    };
+    const std::vector<double> before = state();
+    const int steps = m_document.UndoPosition();
+    m_prompt.ClearLog();
+    const plan_commands::Result result = plan_commands::ChainBars(m_document, {e, f}, ltEndStart, true);
+    EXPECT_TRUE(result.Refused);
+    EXPECT_FALSE(result.Changed);
+    EXPECT_EQ(result.Message, kFrameText);
+    ASSERT_EQ(m_prompt.Log().size(), 1U);
+    EXPECT_EQ(m_prompt.Log().front().text, kFrameText);
+    EXPECT_EQ(state(), before);
+    EXPECT_EQ(m_document.UndoPosition(), steps);
+    EXPECT_EQ(m_document.RedoCount(), 0);
+    EXPECT_EQ(m_document.LoadingErrors().Count(), 0);
+    EXPECT_FALSE(m_document.LinkScheduler().IsRefused());
 }
 
 } // namespace

@@ -56,8 +56,10 @@ struct Network {
 // links leave groups and fixed milestones but join neither. A bar has one predecessor (any type,
 // waiting time -3 to 5) or two or three (any types, waiting times 0 to 5): a negative waiting time
 // holds its successor, so it is given to a bar's only link. The rows: the activities outside
-// groups shuffled, each group's members in the rows below it.
-Network RandomNetwork(unsigned seed, int count)
+// groups shuffled, each group's members in the rows below it. `pushing`: only links that push
+// their successors later (end-start and start-start, waiting times 0 to 5) between plain bars and
+// free milestones, the networks the layer's checks run in the links' order.
+Network RandomNetwork(unsigned seed, int count, bool pushing = false)
 {
     std::mt19937 random(seed);
     const auto below = [&random](int n) { return int(random() % unsigned(n)); };
@@ -69,7 +71,9 @@ Network RandomNetwork(unsigned seed, int count)
         activity.first = 40 + below(6);
         activity.duration = 1 + below(5);
         const int roll = below(100);
-        if (i > 0 && roll < 5) {
+        if (pushing && roll >= 11) {
+            // a plain bar
+        } else if (i > 0 && roll < 5 && !pushing) {
             activity.kind = Kind::FixedMilestone;
             activity.duration = 1;
             activity.first = 40 + below(200);
@@ -99,8 +103,8 @@ Network RandomNetwork(unsigned seed, int count)
                 from.push_back(candidate);
         }
         for (const int predecessor : from)
-            network.links.push_back(
-                {predecessor, i, kTypes[below(4)], from.size() == 1 ? below(9) - 3 : below(6)});
+            network.links.push_back({predecessor, i, kTypes[below(pushing ? 2 : 4)],
+                                     pushing ? below(6) : from.size() == 1 ? below(9) - 3 : below(6)});
     }
     std::vector<int> top;
     for (int i = 0; i < count; ++i)
@@ -288,14 +292,17 @@ protected:
 struct Case {
     unsigned seed;
     int count;
+    bool pushing = false;
 };
-constexpr Case kCases[] = {{1, 200}, {2, 200}, {3, 200}, {4, 200}, {5, 200}, {6, 200}, {7, 200}, {8, 200}, {9, 700}};
+constexpr Case kCases[] = {{1, 200},       {2, 200},       {3, 200},       {4, 200},       {5, 200},
+                           {6, 200},       {7, 200},       {8, 200},       {9, 700},       {11, 200, true},
+                           {12, 200, true}, {13, 200, true}, {14, 200, true}, {15, 700, true}};
 
 TEST_F(LinkNetworkOracleTest, TheLayersChecksGiveTheForwardPass)
 {
     for (const Case &c : kCases) {
         SCOPED_TRACE(testing::Message() << "seed " << c.seed);
-        const Network network = RandomNetwork(c.seed, c.count);
+        const Network network = RandomNetwork(c.seed, c.count, c.pushing);
         const std::vector<TKX_BarNode *> bars = Read(network);
         EXPECT_EQ(TKX_ValueServices::CheckAllLinks(m_document), TKX_ScheduleResult::Done());
         Expect(network, bars, ForwardPass(network), "whole layer");
@@ -307,7 +314,7 @@ TEST_F(LinkNetworkOracleTest, ChainingTwoBarsGivesTheForwardPass)
 {
     for (const Case &c : kCases) {
         SCOPED_TRACE(testing::Message() << "seed " << c.seed);
-        Network network = RandomNetwork(c.seed, c.count);
+        Network network = RandomNetwork(c.seed, c.count, c.pushing);
         const int a = int(network.activities.size());
         for (int i = 0; i < 2; ++i) {
             network.activities.push_back({Kind::Activity, 30, 2, -1, {}});
@@ -328,7 +335,7 @@ TEST_F(LinkNetworkOracleTest, MovingABarWithoutPredecessorsGivesTheForwardPass)
 {
     for (const Case &c : kCases) {
         SCOPED_TRACE(testing::Message() << "seed " << c.seed);
-        const Network network = RandomNetwork(c.seed, c.count);
+        const Network network = RandomNetwork(c.seed, c.count, c.pushing);
         const std::vector<TKX_BarNode *> bars = Read(network);
         ASSERT_EQ(TKX_ValueServices::CheckAllLinks(m_document), TKX_ScheduleResult::Done());
         const int home = network.activities.front().first;

@@ -6,7 +6,19 @@
 namespace
 {
 
-using BarParentTest = LinkFixture;
+class BarParentTest : public LinkFixture
+{
+protected:
+    // A bar of two working days in the row of another.
+    TKX_BarNode *InRowOf(const TKX_BarNode *other, TDateTime start)
+    {
+        TKX_BarNode *bar = Bars().AddBar();
+        bar->SetRow(other->Row);
+        bar->Duration = 2;
+        bar->SetStartDate(start);
+        return bar;
+    }
+};
 
 TEST_F(BarParentTest, ABarIsNotItsOwnGroup)
 {
@@ -19,10 +31,7 @@ TEST_F(BarParentTest, ABarIsNotItsOwnGroup)
 TEST_F(BarParentTest, TwoBarsOfOneRowAreNotEachOthersGroup)
 {
     TKX_BarNode *first = NewBar(Start(3, 4), 2);
-    TKX_BarNode *second = Bars().AddBar();
-    second->SetRow(first->Row);
-    second->Duration = 2;
-    second->SetStartDate(Start(3, 6));
+    TKX_BarNode *second = InRowOf(first, Start(3, 6));
     first->SetBarStyle(bkGroup);
     ASSERT_TRUE(second->SetParentBar(first));
     EXPECT_FALSE(first->SetParentBar(second));
@@ -36,14 +45,8 @@ TEST_F(BarParentTest, TwoBarsOfOneRowAreNotEachOthersGroup)
 TEST_F(BarParentTest, AGroupIsNotTheMemberOfItsOwnMember)
 {
     TKX_BarNode *outer = NewBar(Start(3, 4), 2);
-    TKX_BarNode *middle = Bars().AddBar();
-    middle->SetRow(outer->Row);
-    middle->Duration = 2;
-    middle->SetStartDate(Start(3, 5));
-    TKX_BarNode *inner = Bars().AddBar();
-    inner->SetRow(outer->Row);
-    inner->Duration = 2;
-    inner->SetStartDate(Start(3, 6));
+    TKX_BarNode *middle = InRowOf(outer, Start(3, 5));
+    TKX_BarNode *inner = InRowOf(outer, Start(3, 6));
     outer->SetBarStyle(bkGroup);
     middle->SetBarStyle(bkGroup);
     ASSERT_TRUE(middle->SetParentBar(outer));

@@ -313,9 +313,6 @@ public:
     // A group whose members moved while its span was held (TKX_GroupSpansHeld) takes it now, as
     // after its last member's start and end changed.
     void TakeSpanOfMovedMembers();
-    // The bar's group takes the span of its members again (held while group spans are held), as
-    // the start setter has it do; for a move that wrote one of the bar's dates directly.
-    void FollowGroupSpan();
     int CountDuration(TKX_DurationType durationType) const;
     int CountDurationMinutes(TKX_DurationType durationType) const;
     void SetDuration(int days);

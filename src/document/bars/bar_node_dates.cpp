@@ -208,12 +208,6 @@ void TKX_BarNode::TakeSpanOfMovedMembers()
     ReapplyParentEnd(*this);
 }
 
-void TKX_BarNode::FollowGroupSpan()
-{
-    if (GroupFollows(*this, m_collection->Count()) && !m_collection->DeferGroupSpan(ParentBar))
-        ReapplyParentDates(ParentBar, true);
-}
-
 // ---- deciding and asking --------------------------------------------------------------------
 
 TKX_DateSituation TKX_BarNode::DateSituation(const TKX_DayList &days) const

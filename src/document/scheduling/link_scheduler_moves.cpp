@@ -149,9 +149,6 @@ TKX_MoveResult TKX_LinkScheduler::MoveWithSuccessors(TKX_BarNode &bar, const TKX
             bar.SetStartDate(oldStart);
             bar.SetEndDate(oldEnd);
         } else if (changed) {
-            // The move wrote one end of the bar directly (a milestone's start follows its end
-            // so): its group spans its members again.
-            bar.FollowGroupSpan();
             // A running change lists every bar the move carried along (before its successors
             // follow, so that it is recorded against its own snapshot).
             document->ChangesRecorder().RecordBar(&bar);

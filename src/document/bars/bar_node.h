@@ -304,7 +304,8 @@ public:
     // first ask (the project frame) or refuse it.
     TDateTime EndTakenFor(TDateTime date) const;
     // Makes the bar a member of a group, multi or time-space bar (null: of none); refused (false,
-    // nothing changed) for a parent whose row lies below the bar's.
+    // nothing changed) for a parent whose row lies below the bar's, and for the bar itself or a bar
+    // inside it (a circle of groups).
     bool SetParentBar(TKX_BarNode *parent);
     // A group takes the earliest start and the latest end of its children through the setters,
     // without moving the children (its end is set anew, so that its durations are counted).

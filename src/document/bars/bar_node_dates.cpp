@@ -515,6 +515,10 @@ bool TKX_BarNode::SetParentBar(TKX_BarNode *parent)
     // whose row lies below its own, so such a membership would be lost without a word later.
     if (parent && parent->Row > Row)
         return false;
+    // Nor is a bar its own group, at any depth: its level would climb for ever.
+    for (const TKX_BarNode *above = parent; above; above = above->ParentBar)
+        if (above == this)
+            return false;
     TKX_CalendarLayer *layer = GetLayer();
     TKX_BarNode *previous = ParentBar;
     ParentBar = parent;

@@ -30,16 +30,29 @@ namespace
 {
 
 // Runs the edit as one change of the writable plan, an undo step of that name: edit(change)
-// reports what it changed.
+// reports what it changed. An edit whose scheduling was refused (the user was told when it was)
+// is taken back whole, every bar it had moved included, and leaves no step in the history.
 template <typename Edit> Result RunEdit(TKX_BarDocument &document, const QString &stepName, Edit edit)
 {
     if (document.IsReadOnly())
         return ReadOnlyRefusal();
+    // A refusal of an earlier edit, left standing, is not this edit's.
+    document.LinkScheduler().ClearRefusal();
     Result result;
+    TKX_ScheduleResult schedule;
     {
         TKX_OneChange change(document, stepName);
         edit(change);
+        schedule = document.LinkScheduler().Result();
+        if (schedule.IsRefused())
+            change.Changed();
         result.Changed = change.HasChanged();
+    }
+    if (schedule.IsRefused()) {
+        TakeBackRefusedStep(document);
+        result.Changed = false;
+        result.Refused = true;
+        result.Message = schedule.Message();
     }
     return result;
 }
@@ -367,13 +380,12 @@ Result ChainBars(TKX_BarDocument &document, const std::vector<TKX_BarNode *> &ba
     if (bars.size() < 2)
         return {};
     return RunEdit(document, QStringLiteral("Balken verketten"), [&](TKX_OneChange &change) {
-        {
-            TKX_UpdatingScope updating(document);
-            TKX_ActivityTable &table = document.Chart().Table();
-            table.BeginTableUpdate();
-            ::ChainBars(document, bars, type, forward);
-            table.EndTableUpdate();
-        }
+        // Not as while loading: a link refused or a placing refused is told to the user, not
+        // kept as an error of loading.
+        TKX_ActivityTable &table = document.Chart().Table();
+        table.BeginTableUpdate();
+        ::ChainBars(document, bars, type, forward);
+        table.EndTableUpdate();
         change.Changed();
     });
 }

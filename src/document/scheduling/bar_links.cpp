@@ -250,17 +250,21 @@ bool IsTimeScale(const TKX_BarNode &bar, int scales)
     return days && !days->IsEmpty() && days->ShowsTimeRow(scales);
 }
 
-void ChainBars(TKX_BarDocument &document, const std::vector<TKX_BarNode *> &bars, TKX_LinkType type, bool forward)
+void ChainLinks(TKX_BarDocument &document, const std::vector<TKX_BarNode *> &bars, TKX_LinkType type, bool forward)
 {
-    {
-        // The chain is made whole first; then its links place the bars.
-        TKX_LinkChecksHeld held(document);
-        for (size_t i = 0; i + 1 < bars.size(); ++i) {
-            TKX_BarNode *from = forward ? bars[i] : bars[i + 1];
-            TKX_BarNode *to = forward ? bars[i + 1] : bars[i];
-            if (TKX_LinkNode *link = TKX_LinkNode::Create(from, to, type, 0, false))
-                link->WaitTime = 0;
-        }
+    TKX_LinkChecksHeld held(document);
+    for (size_t i = 0; i + 1 < bars.size(); ++i) {
+        TKX_BarNode *from = forward ? bars[i] : bars[i + 1];
+        TKX_BarNode *to = forward ? bars[i + 1] : bars[i];
+        if (TKX_LinkNode *link = TKX_LinkNode::Create(from, to, type, 0, false))
+            link->WaitTime = 0;
     }
-    TKX_ValueServices::CheckAllLinks(document);
+}
+
+TKX_ScheduleResult ChainBars(TKX_BarDocument &document, const std::vector<TKX_BarNode *> &bars, TKX_LinkType type,
+                             bool forward)
+{
+    // The chain is made whole first; then its links place the bars.
+    ChainLinks(document, bars, type, forward);
+    return TKX_ValueServices::CheckAllLinks(document);
 }

@@ -2,6 +2,7 @@
 
 #include "calendar/day_node.h"
 #include "document/core/link_type.h"
+#include "document/core/schedule_result.h"
 #include "foundation/types.h"
 
 #include <vector>
@@ -41,4 +42,7 @@ bool IsTimeScale(const TKX_BarNode &bar, int scales);
 
 // Creates links of a type with waiting time 0 between consecutive bars of the list (backwards
 // when not forward), with the link check off while they are made.
-void ChainBars(TKX_BarDocument &document, const std::vector<TKX_BarNode *> &bars, TKX_LinkType type, bool forward);
+void ChainLinks(TKX_BarDocument &document, const std::vector<TKX_BarNode *> &bars, TKX_LinkType type, bool forward);
+// ChainLinks, then the links of the active layer place its bars: done, or refused.
+TKX_ScheduleResult ChainBars(TKX_BarDocument &document, const std::vector<TKX_BarNode *> &bars, TKX_LinkType type,
+                             bool forward);

@@ -534,7 +534,9 @@ void TKX_LinkNode::SetWaitTime(int wait)
             Buffer = 0;
         }
     } else if (!backward) {
-        Buffer = Apply(Buffer, false, backward);
+        // The float as it reads: a buffer left negative (a link read in between bars that
+        // overlap) is none, not a waiting time that would pull the successor back.
+        Buffer = Apply(GetBuffer(), false, backward);
         if (Buffer < 0) {
             WaitTime += Buffer;
             Buffer = 0;
@@ -680,69 +682,52 @@ int TKX_LinkNode::Apply(int wait, bool moveTarget, bool &backward)
 
     c = toStart ? WorkStartOf(*days, c) : WorkEndOf(*days, c);
 
-    // The successor's other predecessors: it keeps to the latest date that its incoming
-    // start-side links demand, and that link decides whether it is placed by its start or its
-    // end. A link that ends at the successor's end weighs no start demands.
+    // The successor's other predecessors: it stands at the latest date any of its incoming links
+    // demands, whichever side of it a link joins (an end demanded weighs as the start that keeps
+    // the successor's length before it), and the link that demands the latest decides whether it
+    // is placed by its start or by its end. A successor held by a negative link stays where that
+    // link holds it.
     bool byStart = toStart;
-    if (!Near(c, c0, 1e-4) && !HasFixingInLink(*ToBar) && WaitTime >= 0 && toStart) {
-        // The demands of the first incoming links are kept for the second rule below (nothing
-        // moves in between).
-        std::array<TDateTime, 8> targets{};
-        const TKX_BarLinks &inLinks = ToBar->InLinks;
-        const auto targetOf = [&](size_t i) {
-            return i < targets.size() ? targets[i] : inLinks[i]->GetTargetDate();
+    if (!Near(c, c0, 1e-4) && !HasFixingInLink(*ToBar) && WaitTime >= 0 && ToBar->InLinks.size() > 1) {
+        const TKX_DurationType barType = ToBar->DurationType;
+        const int length = days->CountDays(barType, ToBar->StartDate, ToBar->EndDate);
+        const auto startFor = [&](TDateTime date, bool startSide) {
+            return startSide ? Day(date) : Day(days->IncDays(-length, barType, date));
         };
+        TDateTime latest = startFor(c, toStart);
         TDateTime demanded = c;
-        for (size_t i = 0; i < inLinks.size(); ++i) {
-            const TKX_LinkNode *other = inLinks[i];
-            const TKX_LinkType otherType = other->EffectiveType();
-            if (!other->FromBar || !EndsOnStartSide(otherType))
+        for (const TKX_LinkNode *other : ToBar->InLinks) {
+            if (other == this || !other->FromBar)
                 continue;
             const TDateTime target = other->GetTargetDate();
-            if (i < targets.size())
-                targets[i] = target;
-            if (target > demanded) {
+            if (target == 0)
+                continue;
+            const bool otherStart = EndsOnStartSide(other->EffectiveType());
+            const TDateTime start = startFor(target, otherStart);
+            if (start > latest) {
+                latest = start;
                 demanded = target;
-                byStart = EndsOnStartSide(otherType);
+                byStart = otherStart;
             }
         }
-        // The length rule: the start that keeps the successor's length before the demanded date,
-        // raised by the end-start links that do not already keep that length and by every
-        // start-start link's demand: a start demanded by another link is never given up for an
-        // earlier one (left out, a start-start demand later than this link's by less than the
-        // successor's length would be broken without a word).
-        const int length = days->CountDays(dt, ToBar->StartDate, ToBar->EndDate);
-        TDateTime kept = days->IncDays(-length, dt, demanded);
-        for (size_t i = 0; i < inLinks.size(); ++i) {
-            const TKX_LinkNode *other = inLinks[i];
-            if (!other->FromBar)
-                continue;
-            const TKX_LinkType otherType = other->EffectiveType();
-            if ((otherType == ltEndStart && days->CountDays(dt, kept, other->FromBar->EndDate) != length) ||
-                otherType == ltStartStart)
-                kept = std::max(kept, targetOf(i));
-        }
-        if (byStart && kept < c)
-            demanded = c;
-        if (!Near(demanded, c, 1e-3)) {
+        if (demanded != c)
             c = byStart ? WorkStartOf(*days, demanded) : WorkEndOf(*days, demanded);
-            reached = gapAt(c);
-        }
     }
+    // What the successor's placed side stood at before.
+    const TDateTime placedFrom = byStart ? ToBar->StartDate : ToBar->EndDate;
 
     const bool insideEnd = (Day(f) <= endDay && Day(c) <= endDay) || scheduler.IsRefused();
     if (insideEnd && Day(f) >= startDay && Day(c) >= startDay) {
         if (!days->IsWorkingDay(c)) {
-            c = toStart ? days->NextWorkingDayOrLast(snap, 1, c) : days->PrevWorkingDayOrFirst(snap, 1, c);
-            c = toStart ? WorkStartOf(*days, c) : WorkEndOf(*days, c);
-            reached = gapAt(c);
+            c = byStart ? days->NextWorkingDayOrLast(snap, 1, c) : days->PrevWorkingDayOrFirst(snap, 1, c);
+            c = byStart ? WorkStartOf(*days, c) : WorkEndOf(*days, c);
         }
-        const bool moves =
-            !Near(c, c0, 1e-3) && !ToBar->FixedMilestone && !(HasFixingInLink(*ToBar) && WaitTime >= 0);
+        const bool moves = !Near(c, placedFrom, 1e-3) && !ToBar->FixedMilestone &&
+                           !(HasFixingInLink(*ToBar) && WaitTime >= 0);
         if (moves)
             document->LinkScheduler().MoveWithSuccessors(
                 *ToBar, {.Date = c,
-                         .Direction = toStart ? TKX_MoveDirection::Later : TKX_MoveDirection::Earlier,
+                         .Direction = byStart ? TKX_MoveDirection::Later : TKX_MoveDirection::Earlier,
                          .Mode = byStart ? TKX_MoveMode::Normal : TKX_MoveMode::ToEnd});
         // The gap reached is the one the successor stands at now (a fixed milestone or a held
         // bar stays where it was).

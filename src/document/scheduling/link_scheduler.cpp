@@ -23,6 +23,7 @@
 #include <functional>
 #include <queue>
 #include <unordered_map>
+#include <utility>
 
 namespace
 {
@@ -340,8 +341,10 @@ bool TKX_LinkScheduler::HasLinkConflict(TKX_CalendarLayer &layer)
 
 bool TKX_LinkScheduler::CheckAllLinks(TKX_CalendarLayer &layer)
 {
-    // Without link validation the links are not kept, so they cannot conflict either.
-    if (m_document.IsUpdating() || !m_document.LinkValidation() || IsRefused())
+    // Without link validation the links are not kept, so they cannot conflict either. While
+    // the links of a whole layer place its bars, the links not placed yet are no conflict of
+    // the bar that moves meanwhile: its change is not taken back for them.
+    if (m_document.IsUpdating() || !m_document.LinkValidation() || IsRefused() || m_placingLayer)
         return false;
     const TKX_BarNodeItems &bars = layer.Bars();
     if (m_operation)
@@ -632,6 +635,12 @@ void TKX_LinkScheduler::CheckBarsInLinkOrder(TKX_CalendarLayer &layer, const std
         ~PendingScope() { pending = std::move(outer); }
     } scope{m_checkPending, std::move(m_checkPending)};
     m_checkPending.clear();
+    const bool placing = std::exchange(m_placingLayer, true);
+    struct PlacingScope {
+        bool &flag;
+        bool was;
+        ~PlacingScope() { flag = was; }
+    } placingScope{m_placingLayer, placing};
     m_checkPending.insert(order.begin(), order.begin() + std::ptrdiff_t(ordered));
     for (TKX_BarNode *bar : order) {
         m_checkPending.erase(bar);

@@ -183,4 +183,6 @@ private:
     bool m_runningQueue = false;
     // The bars whose own check is still to come in CheckBarsInLinkOrder.
     std::unordered_set<const TKX_BarNode *> m_checkPending;
+    // CheckBarsInLinkOrder runs: the layer's links are being placed.
+    bool m_placingLayer = false;
 };

@@ -13,7 +13,7 @@ set -uo pipefail
 exe=$1
 examples=$2
 starts=${KORVINA_SECOND_STARTS:-50}
-limit=60 # seconds for each step
+limit=120 # seconds for each step (a busy machine reads a plan slowly)
 
 example=$examples/rohbau-lindenstrasse.kvd
 [ -f "$example" ] || { echo "no example plan $example"; exit 1; }
@@ -64,12 +64,16 @@ look() {
 alive() { kill -0 "$pid" 2>/dev/null; }
 
 # Waits (answering what comes) until the condition holds; fails when the program died or the
-# time ran out. The condition is a shell command run after each look.
+# time ran out, or with a time of its own answers 1 once that has run out. The condition is a
+# shell command run after each look.
 settle() {
-  local what=$1 condition=$2 answer=$3 start=$SECONDS
+  local what=$1 condition=$2 answer=$3 own=${4:-} start=$SECONDS
   while true; do
     alive || fail "the running program died while $what"
-    [ $((SECONDS - start)) -ge $limit ] && fail "$what: not within $limit s"
+    if [ -n "$own" ] && [ $((SECONDS - start)) -ge "$own" ]; then
+      return 1
+    fi
+    [ $((SECONDS - start)) -ge $limit ] && fail "$what: not within $limit s (main window \"$main_title\", dialog \"$modal_title\")"
     look
     if [ -n "$splash" ] && [ -z "$modal" ]; then
       xdotool mousemove --window "$splash" 100 100 click 1 2>/dev/null
@@ -101,11 +105,16 @@ for i in $(seq "$starts"); do
   settle "opening the plan of later start $i" '[ "$modal_title" = Ladeinformation ]' ""
   xdotool windowactivate --sync "$modal" key Return 2>/dev/null
   settle "showing the plan of later start $i" '[ -z "$modal" ] && [[ "$main_title" == *andere.kvd* ]]' Return
-  # Datei > Schließen; a question to save gets "Nein".
-  xdotool windowactivate --sync "$main" key alt+d 2>/dev/null
-  sleep 0.3
-  xdotool key l 2>/dev/null
-  settle "closing the plan of later start $i" '[ -z "$modal" ] && [[ "$main_title" != *andere.kvd* ]]' alt+n
+  # Datei > Schließen; a question to save gets "Nein". On a busy machine the menu may open after
+  # its key came: the menu is closed and chosen again.
+  for try in 1 2 3 4; do
+    xdotool windowactivate --sync "$main" key Escape key Escape key alt+d 2>/dev/null
+    sleep 1
+    xdotool key l 2>/dev/null
+    settle "closing the plan of later start $i" '[ -z "$modal" ] && [[ "$main_title" != *andere.kvd* ]]' \
+      alt+n $((try * 8)) && break
+  done
+  [[ "$main_title" == *andere.kvd* ]] && fail "closing the plan of later start $i: Datei > Schließen did not close it"
   echo "ok   later start $i"
 done
 

@@ -178,7 +178,9 @@ TfrmPlan::TfrmPlan(TKX_PlanWindowHost &host, const TKX_PlanHeader *header, const
     } else {
         m_header->SetFileName(fileName);
     }
+    // A new window shows its plan from the period's start.
     bcalPlan->Zoom().ZoomDays();
+    bcalPlan->Zoom().ShowPeriodStart();
 
     if (header) {
         // Like every plan's side files, the settings file is taken from the system data folder.

@@ -15,11 +15,14 @@
 #include "shell/ui/main_action_table.h"
 #include "shell/ui/main_actions.h"
 #include "shell/ui/main_menu_table.h"
+#include "shell/ui/print_flow.h"
 
 #include <QAction>
 #include <QActionGroup>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCursor>
+#include <QDateTime>
 #include <QFontComboBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -551,6 +554,14 @@ void TfrmHaupt::BringToFront()
 
 void TfrmHaupt::closeEvent(QCloseEvent *event)
 {
+    // A printout runs (its layout may walk a plan that would close): it stops at its next page
+    // and the program closes once it has ended.
+    if (TKX_PrintFlow::IsPrinting()) {
+        TKX_PrintFlow::CancelRun();
+        TKX_PrintFlow::AfterRun(this, [this] { close(); });
+        event->ignore();
+        return;
+    }
     // Every document window asks to save its plan; one that is kept open keeps the program open.
     m_mdiArea->closeAllSubWindows();
     if (!m_mdiArea->subWindowList().isEmpty()) {

@@ -2,6 +2,8 @@
 
 #include "shell/user_settings.h"
 
+#include <algorithm>
+
 namespace {
 
 const QString kTop = QStringLiteral("Top");
@@ -40,9 +42,32 @@ TKX_FormPosition ReadFormPosition(const TKX_UserSettings &settings, const QStrin
 
 bool ToolWindowFloats(const TKX_UserSettings &settings, const QString &section)
 {
-    if (settings.HasKey(section, kFloating))
-        return settings.ReadBool(section, kFloating, true);
+    return settings.ReadBool(section, kFloating, true);
+}
+
+bool HasKeptPlace(const TKX_UserSettings &settings, const QString &section)
+{
     return settings.HasKey(section, kLeft) || settings.HasKey(section, kTop);
+}
+
+QRect FirstToolWindowPlace(const QRect &area, const QSize &size, const QMargins &frame, const QList<QRect> &others)
+{
+    const int width = std::min(size.width() + frame.left() + frame.right(), area.width());
+    const int height = std::min(size.height() + frame.top() + frame.bottom(), area.height());
+    QRect place(area.left(), area.top(), width, height);
+    // Each step goes right past a frame in the way, so the walk ends.
+    for (bool moved = true; moved;) {
+        moved = false;
+        for (const QRect &other : others) {
+            if (other.intersects(place)) {
+                place.moveLeft(other.right() + 1);
+                moved = true;
+            }
+        }
+    }
+    if (place.right() > area.right())
+        place.moveRight(area.right());
+    return place;
 }
 
 QRect PlaceOnScreens(const QRect &rect, const QList<QRect> &screens)

@@ -101,33 +101,40 @@ TEST_F(MainWindowTest, StartActionsAreOffUntilTheStartIsDone)
     EXPECT_FALSE(window.acViewProjects->isVisible()) << "no Project.DAT";
 }
 
-// At a first start (no place kept for them) the tool windows dock as tabs into the dock area,
-// which takes the widest one's width; the one opened last is the page in front.
-TEST_F(MainWindowTest, FirstStartDocksToolWindowsWithTheirWidths)
+// At a first start (no place kept for them) the tool windows float with their widths, inside the
+// main window below its tool bars, one beside the other; the dock area stays closed.
+TEST_F(MainWindowTest, FirstStartFloatsToolWindowsWithTheirWidthsBesideEachOther)
 {
     auto window = Start();
     struct Case {
         TKX_ToolWindowKind kind;
         const char *name;
-        int dockWidth;
+        int width;
     } cases[] = {{TKX_ToolWindowKind::Layers, "frmLayer", 220},
                  {TKX_ToolWindowKind::Bookmarks, "frmBookmark", 250},
-                 {TKX_ToolWindowKind::Styles, "frmStyle", 250},
-                 {TKX_ToolWindowKind::Shapes, "frmShape", 250}};
+                 {TKX_ToolWindowKind::Styles, "frmStyle", 245},
+                 {TKX_ToolWindowKind::Shapes, "frmShape", 220}};
+    const QRect area(window->centralWidget()->mapToGlobal(QPoint(0, 0)), window->centralWidget()->size());
+    int right = area.left() - 1;
     for (const Case &c : cases) {
         window->ToolWindowAction(c.kind)->trigger();
         QWidget *tool = window->ToolWindow(c.kind);
         ASSERT_NE(tool, nullptr) << c.name;
         EXPECT_EQ(tool->objectName(), QLatin1String(c.name));
-        EXPECT_TRUE(window->IsDocked(tool)) << c.name;
-        EXPECT_EQ(window->DockPanelWidth(), c.dockWidth) << c.name;
-        EXPECT_EQ(window->DockPages()->currentWidget(), tool) << c.name;
-        EXPECT_TRUE(tool->isVisible()) << c.name;
+        EXPECT_FALSE(window->IsDocked(tool)) << c.name;
+        EXPECT_TRUE(tool->isWindow() && tool->isVisible()) << c.name;
+        EXPECT_EQ(tool->width(), std::max(c.width, tool->minimumSizeHint().width())) << c.name;
+        // Right of the one before, at the top of the client area, room left for the frame the
+        // window manager puts round it (at least a title bar of 30 pixels and borders of 4).
+        const QRect framed = tool->geometry().marginsAdded(QMargins(4, 30, 4, 4));
+        EXPECT_GT(framed.left(), right) << c.name << " at " << framed.left();
+        EXPECT_GE(framed.top(), area.top()) << c.name;
+        EXPECT_LE(framed.top(), area.top() + 8) << c.name;
+        EXPECT_TRUE(area.contains(framed)) << c.name;
+        right = framed.right();
     }
-    EXPECT_TRUE(window->DockSplitterVisible());
-    // Only the page in front shows; the others wait behind their tabs.
-    for (TKX_ToolWindowKind kind : {TKX_ToolWindowKind::Layers, TKX_ToolWindowKind::Bookmarks, TKX_ToolWindowKind::Styles})
-        EXPECT_FALSE(window->ToolWindow(kind)->isVisible());
+    EXPECT_EQ(window->DockPanelWidth(), 0);
+    EXPECT_FALSE(window->DockSplitterVisible());
 
     // Unchecking closes and forgets the window; its close button does the same.
     window->ToolWindowAction(TKX_ToolWindowKind::Layers)->trigger();
@@ -135,7 +142,7 @@ TEST_F(MainWindowTest, FirstStartDocksToolWindowsWithTheirWidths)
     window->ToolWindow(TKX_ToolWindowKind::Shapes)->close();
     EXPECT_EQ(window->ToolWindow(TKX_ToolWindowKind::Shapes), nullptr);
     EXPECT_FALSE(window->ToolWindowAction(TKX_ToolWindowKind::Shapes)->isChecked());
-    EXPECT_EQ(window->DockPages()->count(), 2);
+    EXPECT_EQ(window->DockPages()->count(), 0);
 }
 
 // A window the user let float opens floating with its width, where it was left.
@@ -207,7 +214,10 @@ TEST_F(MainWindowTest, UndockingIsRefusedUnlessAllowed)
 TEST_F(MainWindowTest, AToolWindowLetFloatComesBackFloatingWhereItWasLeft)
 {
     {
-        auto window = Start({QStringLiteral("[Grundeinstellungen]"), QStringLiteral("AllowUndock=1")});
+        // Both were left docked.
+        auto window = Start({QStringLiteral("[Grundeinstellungen]"), QStringLiteral("AllowUndock=1"),
+                             QStringLiteral("[frmLayer]"), QStringLiteral("Floating=0"), QStringLiteral("[frmBookmark]"),
+                             QStringLiteral("Floating=0")});
         window->ToolWindowAction(TKX_ToolWindowKind::Bookmarks)->trigger();
         window->ToolWindowAction(TKX_ToolWindowKind::Layers)->trigger();
         QWidget *layers = window->ToolWindow(TKX_ToolWindowKind::Layers);

@@ -31,12 +31,14 @@ bool ToolWindowFloats(const TKX_UserSettings &settings, const QString &section);
 // Whether the section keeps a place for the window (Left or Top).
 bool HasKeptPlace(const TKX_UserSettings &settings, const QString &section);
 
-// Where a floating tool window without a kept place opens, as the rectangle of its frame: at the
-// top of the area (the main window's client area below its menu and tool bars) and right of the
-// frames of the tool windows already there, none over another, its frame held to the area's size.
-// When the area has no room left beside them it goes to the area's right end. size is the
-// window's own size, frame what the window manager's frame adds on each side.
-QRect FirstToolWindowPlace(const QRect &area, const QSize &size, const QMargins &frame, const QList<QRect> &others);
+// Where a floating tool window without a kept place opens, as the rectangle of its frame: inside
+// the area (the main window's client area below its menu and tool bars), in the first row that
+// has room right of the frames of the tool windows already there (the area's top, then below
+// each of them), none over another; at most half the area high but not below its least size, so
+// that two rows fit. With no room left it goes to the area's top right corner. size and least
+// are the window's own size and its least size, frame what the window manager's frame adds.
+QRect FirstToolWindowPlace(const QRect &area, const QSize &size, const QSize &least, const QMargins &frame,
+                           const QList<QRect> &others);
 
 // The window's rectangle moved so that it lies on one of the screens: a rectangle that meets no
 // screen (one saved on a monitor that is gone) is moved to the top-left corner of the first

@@ -89,8 +89,21 @@ TEST_F(ToolWindowScenario, AtAFirstStartTheToolWindowsFloatInsideTheMainWindowBe
         EXPECT_GT(rect.top(), menuBottom) << "below the menu bar";
         EXPECT_GE(rect.width(), 200);
         EXPECT_GE(rect.height(), 200);
+        // Beside the others while the area has room for it in a row: on the small screen the
+        // fourth window's least size (over 300 pixels wide and 450 high) leaves none, and it goes
+        // to the area's top right corner.
+        int used = 0;
         for (const QRect &other : frames)
-            EXPECT_FALSE(other.intersects(rect)) << "over another tool window at " << other.x() << "," << other.y();
+            used += other.width();
+        if (used + rect.width() > area.width()) {
+            EXPECT_NEAR(rect.right(), area.right(), 8) << "no room left: at the top right corner";
+        } else {
+            for (const QRect &other : frames)
+                EXPECT_FALSE(other.intersects(rect))
+                    << rect.x() << "," << rect.y() << " " << rect.width() << "x" << rect.height() << " over another "
+                    << "tool window at " << other.x() << "," << other.y() << " " << other.width() << "x"
+                    << other.height();
+        }
         frames.push_back(rect);
     }
     // No dock area squeezes the plans.

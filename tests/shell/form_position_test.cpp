@@ -86,29 +86,32 @@ TEST_F(FormPositionTest, AToolWindowFloatsUnlessTheUserLeftItDocked)
 }
 
 // A first start's tool windows open at the top of the client area, one right of the other's
-// frame, their frames held to the area; with no room left a window goes to the area's right end.
+// frame, at most half the area high (not below their least height); a window with no room left in
+// a row goes below the others, and with no room anywhere to the area's top right corner.
 TEST_F(FormPositionTest, AFirstStartsToolWindowOpensBesideTheOthers)
 {
     const QRect area(0, 100, 1000, 600); // x 0..999, y 100..699
     const QMargins frame(2, 30, 2, 2);
+    const QSize least(100, 150);
     struct Case {
         const char *what;
         QSize size;
         QList<QRect> others;
         QRect place;
     } cases[] = {
-        {"alone", {220, 400}, {}, QRect(0, 100, 224, 432)},
-        {"higher than the area", {220, 900}, {}, QRect(0, 100, 224, 600)},
-        {"beside one", {250, 400}, {QRect(0, 100, 224, 432)}, QRect(224, 100, 254, 432)},
+        {"alone", {220, 200}, {}, QRect(0, 100, 224, 232)},
+        {"higher than half the area", {220, 900}, {}, QRect(0, 100, 224, 300)},
+        {"beside one", {250, 200}, {QRect(0, 100, 224, 232)}, QRect(224, 100, 254, 232)},
         {"beside two in any order",
          {245, 300},
-         {QRect(224, 100, 254, 432), QRect(0, 100, 224, 432)},
-         QRect(478, 100, 249, 332)},
-        {"a window lower down is passed too", {220, 400}, {QRect(0, 500, 100, 100)}, QRect(100, 100, 224, 432)},
-        {"no room left", {300, 400}, {QRect(0, 100, 900, 432)}, QRect(696, 100, 304, 432)},
+         {QRect(224, 100, 254, 232), QRect(0, 100, 224, 232)},
+         QRect(478, 100, 249, 300)},
+        {"a window lower down in its way is passed too", {220, 200}, {QRect(0, 300, 100, 100)}, QRect(100, 100, 224, 232)},
+        {"no room in the first row: below it", {300, 400}, {QRect(0, 100, 900, 250)}, QRect(0, 350, 304, 300)},
+        {"no room anywhere", {300, 400}, {QRect(0, 100, 900, 250), QRect(0, 350, 900, 350)}, QRect(696, 100, 304, 300)},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(FirstToolWindowPlace(area, c.size, frame, c.others), c.place) << c.what;
+        EXPECT_EQ(FirstToolWindowPlace(area, c.size, least, frame, c.others), c.place) << c.what;
 }
 
 TEST_F(FormPositionTest, PlacesOffTheDesktopComeBackAtZero)

@@ -721,10 +721,10 @@ void TfrmHaupt::PlaceToolWindowBesideOthers(QWidget *window)
                                                                : shown->frameGeometry());
     }
     // The window is as large as its contents need, at least.
-    const QSize size = window->size().expandedTo(window->minimumSizeHint());
-    const QRect place = FirstToolWindowPlace(area, size, frame, others);
+    const QSize least = window->minimumSizeHint();
+    const QRect place = FirstToolWindowPlace(area, window->size().expandedTo(least), least, frame, others);
     window->resize(QSize(place.width() - frame.left() - frame.right(), place.height() - frame.top() - frame.bottom())
-                       .expandedTo(window->minimumSizeHint()));
+                       .expandedTo(least));
     // A window not shown yet is placed by its own rectangle; its frame goes round it.
     window->move(place.topLeft() + QPoint(frame.left(), frame.top()));
 }

@@ -15,6 +15,9 @@
 
 #include <gmock/gmock.h>
 
+#include <string>
+#include <vector>
+
 #include <QAction>
 #include <QComboBox>
 #include <QFontComboBox>
@@ -102,7 +105,7 @@ TEST_F(MainWindowTest, StartActionsAreOffUntilTheStartIsDone)
 }
 
 // At a first start (no place kept for them) the tool windows float with their widths, inside the
-// main window below its tool bars, one beside the other; the dock area stays closed.
+// main window below its tool bars, none over another; the dock area stays closed.
 TEST_F(MainWindowTest, FirstStartFloatsToolWindowsWithTheirWidthsBesideEachOther)
 {
     auto window = Start();
@@ -115,7 +118,7 @@ TEST_F(MainWindowTest, FirstStartFloatsToolWindowsWithTheirWidthsBesideEachOther
                  {TKX_ToolWindowKind::Styles, "frmStyle", 245},
                  {TKX_ToolWindowKind::Shapes, "frmShape", 220}};
     const QRect area(window->centralWidget()->mapToGlobal(QPoint(0, 0)), window->centralWidget()->size());
-    int right = area.left() - 1;
+    std::vector<QRect> framedBefore;
     for (const Case &c : cases) {
         window->ToolWindowAction(c.kind)->trigger();
         QWidget *tool = window->ToolWindow(c.kind);
@@ -124,14 +127,18 @@ TEST_F(MainWindowTest, FirstStartFloatsToolWindowsWithTheirWidthsBesideEachOther
         EXPECT_FALSE(window->IsDocked(tool)) << c.name;
         EXPECT_TRUE(tool->isWindow() && tool->isVisible()) << c.name;
         EXPECT_EQ(tool->width(), std::max(c.width, tool->minimumSizeHint().width())) << c.name;
-        // Right of the one before, at the top of the client area, room left for the frame the
-        // window manager puts round it (at least a title bar of 30 pixels and borders of 4).
+        // Inside the client area, room left for the frame the window manager puts round it (at
+        // least a title bar of 30 pixels and borders of 4), over none of the others.
         const QRect framed = tool->geometry().marginsAdded(QMargins(4, 30, 4, 4));
-        EXPECT_GT(framed.left(), right) << c.name << " at " << framed.left();
-        EXPECT_GE(framed.top(), area.top()) << c.name;
-        EXPECT_LE(framed.top(), area.top() + 8) << c.name;
-        EXPECT_TRUE(area.contains(framed)) << c.name;
-        right = framed.right();
+        const auto text = [](const QRect &r) {
+            return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) + "x" +
+                   std::to_string(r.height());
+        };
+        EXPECT_TRUE(area.contains(tool->geometry())) << c.name << ": " << text(tool->geometry()) << " in " << text(area);
+        EXPECT_GE(framed.top(), area.top()) << c.name << " below the tool bars";
+        for (const QRect &other : framedBefore)
+            EXPECT_FALSE(other.intersects(framed)) << c.name << ": " << text(framed) << " over " << text(other);
+        framedBefore.push_back(framed);
     }
     EXPECT_EQ(window->DockPanelWidth(), 0);
     EXPECT_FALSE(window->DockSplitterVisible());

@@ -6,7 +6,6 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
-#include <QPointer>
 #include <QStandardPaths>
 #include <QThread>
 
@@ -97,25 +96,34 @@ void TKX_OneInstance::HandleConnection()
 {
     while (QLocalSocket *socket = m_server->nextPendingConnection()) {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        QPointer<TKX_OneInstance> self(this);
-        connect(socket, &QLocalSocket::readyRead, this, [self, socket] {
-            while (self && socket->canReadLine()) {
-                const QString line = QString::fromUtf8(socket->readLine(kMaxLineLength)).trimmed();
-                const bool known = IsKnownRequest(line);
-                socket->write(known ? "OK\n" : "ERROR\n");
-                socket->flush();
-                if (!known)
-                    continue;
-                if (line == kActivateRequest && self->OnActivate)
-                    self->OnActivate();
-                if (self && self->OnRequest)
-                    self->OnRequest(line);
-            }
-            // A peer that sends an endless line without a line end is cut off.
-            if (socket->bytesAvailable() > kMaxLineLength)
-                socket->abort();
-        });
+        // The socket's own slot: it runs only while the socket lives, and touches nothing but the
+        // socket. The requests it reads run once it has returned, from the event loop: a request
+        // may open dialogs whose event loops delete the socket meanwhile (its peer has gone).
+        connect(socket, &QLocalSocket::readyRead, socket, [this, socket] { ReadRequests(*socket); });
     }
+}
+
+void TKX_OneInstance::ReadRequests(QLocalSocket &socket)
+{
+    while (socket.canReadLine()) {
+        const QString line = QString::fromUtf8(socket.readLine(kMaxLineLength)).trimmed();
+        const bool known = IsKnownRequest(line);
+        socket.write(known ? "OK\n" : "ERROR\n");
+        if (known)
+            QMetaObject::invokeMethod(this, [this, line] { RunRequest(line); }, Qt::QueuedConnection);
+    }
+    socket.flush();
+    // A peer that sends an endless line without a line end is cut off.
+    if (socket.bytesAvailable() > kMaxLineLength)
+        socket.abort();
+}
+
+void TKX_OneInstance::RunRequest(const QString &line)
+{
+    if (line == kActivateRequest && OnActivate)
+        OnActivate();
+    if (OnRequest)
+        OnRequest(line);
 }
 
 bool TKX_OneInstance::SendRequest(const QString &request, int timeoutMs) const

@@ -7,6 +7,7 @@
 #include <memory>
 
 class QLocalServer;
+class QLocalSocket;
 class QLockFile;
 
 // Keeps a program to one running instance per user, and carries requests from later starts to
@@ -22,7 +23,8 @@ class QLockFile;
 //   "ACTIVATE"            come to the front                         -> "OK"
 //   "[FileOpen(<path>)]"  the desktop's open request for a file      -> "OK"
 //   anything else                                                    -> "ERROR"
-// Every request is handed to OnRequest; "ACTIVATE" also raises OnActivate.
+// Every request is handed to OnRequest; "ACTIVATE" also raises OnActivate. Both run from the event
+// loop after the socket's handler has answered and returned, never inside it.
 class TKX_OneInstance : public QObject
 {
     Q_OBJECT
@@ -58,6 +60,10 @@ public:
 
 private:
     void HandleConnection();
+    // Answers every whole line the socket holds and queues the known requests.
+    void ReadRequests(QLocalSocket &socket);
+    // One request, run from the event loop after the socket's handler has returned.
+    void RunRequest(const QString &line);
 
     QString m_title;
     QString m_folder;

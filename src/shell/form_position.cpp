@@ -2,6 +2,9 @@
 
 #include "shell/user_settings.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 const QString kTop = QStringLiteral("Top");
@@ -40,9 +43,46 @@ TKX_FormPosition ReadFormPosition(const TKX_UserSettings &settings, const QStrin
 
 bool ToolWindowFloats(const TKX_UserSettings &settings, const QString &section)
 {
-    if (settings.HasKey(section, kFloating))
-        return settings.ReadBool(section, kFloating, true);
+    return settings.ReadBool(section, kFloating, true);
+}
+
+bool HasKeptPlace(const TKX_UserSettings &settings, const QString &section)
+{
     return settings.HasKey(section, kLeft) || settings.HasKey(section, kTop);
+}
+
+QRect FirstToolWindowPlace(const QRect &area, const QSize &size, const QSize &least, const QMargins &frame,
+                           const QList<QRect> &others)
+{
+    const int sides = frame.left() + frame.right();
+    const int ends = frame.top() + frame.bottom();
+    const int width = std::min(size.width() + sides, area.width());
+    // At most half the area high, so that a second row finds room below the first.
+    const int height = std::max(std::min(size.height() + ends, area.height() / 2), least.height() + ends);
+    // The rows: the area's top, then below each window there.
+    std::vector<int> rows{area.top()};
+    for (const QRect &other : others)
+        rows.push_back(other.bottom() + 1);
+    std::sort(rows.begin(), rows.end());
+    for (const int top : rows) {
+        if (top < area.top() || top + height - 1 > area.bottom())
+            continue;
+        QRect place(area.left(), top, width, height);
+        // Each step goes right past a frame in the way, so the walk ends.
+        for (bool moved = true; moved;) {
+            moved = false;
+            for (const QRect &other : others) {
+                if (other.intersects(place)) {
+                    place.moveLeft(other.right() + 1);
+                    moved = true;
+                }
+            }
+        }
+        if (place.right() <= area.right())
+            return place;
+    }
+    // No room left beside the others: the area's top right corner.
+    return QRect(area.right() - width + 1, area.top(), width, std::min(height, area.height()));
 }
 
 QRect PlaceOnScreens(const QRect &rect, const QList<QRect> &screens)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QMargins>
 #include <QRect>
 #include <QString>
 
@@ -24,11 +25,20 @@ struct TKX_FormPosition {
 // right of its width becomes 0, and so does a Top above the desktop or below its height.
 TKX_FormPosition ReadFormPosition(const TKX_UserSettings &settings, const QString &section, const QRect &desktop);
 
-// Whether a tool window opens floating: as its section says, and without a word there only when
-// a place is kept for it (Left or Top). A tool window the user never let float (the first start
-// has no section at all) docks into the main window's dock area, so that none opens over the
-// menu bar or over another.
+// Whether a tool window opens floating: as its section says, floating when it says nothing (the
+// first start has no section). A window the user docked was left with Floating=0.
 bool ToolWindowFloats(const TKX_UserSettings &settings, const QString &section);
+// Whether the section keeps a place for the window (Left or Top).
+bool HasKeptPlace(const TKX_UserSettings &settings, const QString &section);
+
+// Where a floating tool window without a kept place opens, as the rectangle of its frame: inside
+// the area (the main window's client area below its menu and tool bars), in the first row that
+// has room right of the frames of the tool windows already there (the area's top, then below
+// each of them), none over another; at most half the area high but not below its least size, so
+// that two rows fit. With no room left it goes to the area's top right corner. size and least
+// are the window's own size and its least size, frame what the window manager's frame adds.
+QRect FirstToolWindowPlace(const QRect &area, const QSize &size, const QSize &least, const QMargins &frame,
+                           const QList<QRect> &others);
 
 // The window's rectangle moved so that it lies on one of the screens: a rectangle that meets no
 // screen (one saved on a monitor that is gone) is moved to the top-left corner of the first

@@ -8,6 +8,8 @@
 #include <QLocalSocket>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
+#include <QEventLoop>
 
 #include <atomic>
 #include <memory>
@@ -115,4 +117,31 @@ TEST_F(OneInstanceTest, KnownRequests)
     EXPECT_FALSE(TKX_OneInstance::IsKnownRequest(QStringLiteral("activate")));
     EXPECT_FALSE(TKX_OneInstance::IsKnownRequest(QStringLiteral("[FileOpen(x)")));
     EXPECT_FALSE(TKX_OneInstance::IsKnownRequest(QString()));
+}
+
+// A request may run a dialog's event loop (the loading hints of a plan opened for a later start).
+// Meanwhile the later start ends and its connection goes. The request runs after the socket's
+// handler has returned, so nothing touches the gone socket; each request still runs once.
+TEST_F(OneInstanceTest, ARequestRunsAfterItsSocketsHandlerAndMayOutliveTheSocket)
+{
+    auto first = Make();
+    ASSERT_TRUE(first->Claim());
+    QStringList requests;
+    first->OnRequest = [&](const QString &r) {
+        requests << r;
+        // A dialog's loop: long enough for the peer to end and its socket to be deleted.
+        QEventLoop loop;
+        QTimer::singleShot(300, &loop, &QEventLoop::quit);
+        loop.exec();
+    };
+    auto second = Make();
+    ASSERT_FALSE(second->Claim());
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(SendWhileServing(*second, QStringLiteral("[FileOpen(/home/a/Plan %1.kvd)]").arg(i)));
+    QDeadlineTimer deadline(5000);
+    while (requests.size() < 3 && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(requests, (QStringList{QStringLiteral("[FileOpen(/home/a/Plan 0.kvd)]"),
+                                     QStringLiteral("[FileOpen(/home/a/Plan 1.kvd)]"),
+                                     QStringLiteral("[FileOpen(/home/a/Plan 2.kvd)]")}));
 }

@@ -9,6 +9,7 @@
 #include "foundation/ui/flicker_free_paint_box.h"
 #include "views/ui/adv_string_grid.h"
 #include "views/ui/bar_calendar.h"
+#include "views/ui/chart_input_state.h"
 #include "views/ui/chart_row_map.h"
 #include "views/ui/table_coupling.h"
 
@@ -19,6 +20,9 @@
 #include <QImage>
 #include <QProcess>
 #include <QTimer>
+
+#include <cmath>
+#include <functional>
 
 // Bars dragged with the mouse in the building-shell example (or moved to a date with the menu's
 // command, below), in the maximised main window: the pointer and the keys go through the X server
@@ -46,12 +50,6 @@ protected:
     TKX_CalendarLayer &Active() const { return *m_plan->BarDocument().GetActiveLayer(); }
     TKX_BarNode *Bar(int row) const { return Active().GetRow(row)->GetMainBar(); }
 
-    // One xdotool command on the desktop's X server; the program then takes the events it sent.
-    static void Xdo(const QStringList &arguments)
-    {
-        ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), arguments), 0) << arguments.join(' ').toStdString();
-        QTest::qWait(60);
-    }
     void PointerTo(QPoint boxPoint) const
     {
         const QPoint global = Box().mapToGlobal(boxPoint);
@@ -311,4 +309,150 @@ TEST_F(DateMoveScenario, ADateMoveFromTheMenuShowsTheMovedSuccessorsDatesInTheTa
               "Erdbau Los 2 08.05.2025 - 13.06.2025");
     Xdo({QStringLiteral("key"), QStringLiteral("ctrl+z")});
     EXPECT_EQ(Shown({2, 3, 4}), before);
+}
+
+// Ctrl+Z pressed while a bar is being dragged: the undo ends the drag first, as Esc does, and
+// takes the last change back; the drag, which held bars that the undo read anew, goes on with
+// nothing, and its release commits nothing. Run under the address sanitizer, a drag that kept
+// the old bars would read freed memory at the next move.
+TEST_F(DragScenario, UndoWhileABarIsDraggedEndsTheDragAndTakesTheLastChangeBack)
+{
+    const std::string before = Shown({4, 5, 12});
+    // A change to take back: Kran aufstellen two weeks later, its successor along.
+    Drag(*Bar(4), DaysWide(*Bar(4), 14), 0);
+    ASSERT_EQ(Shown({4, 5}), "Kran aufstellen 20.03.2025 - 25.03.2025 | Container stellen 27.03.2025 - 02.04.2025");
+    const int undoSteps = m_plan->BarDocument().UndoPosition();
+
+    struct Case {
+        const char *what;
+        bool selectFirst; // the bar clicked first: the selection of one is dragged
+        bool stretch;     // its end pressed instead of its middle
+    } cases[] = {{"a bar pressed and dragged", false, false},
+                 {"a selected bar dragged", true, false},
+                 {"a bar's end stretched", false, true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Drag(*Bar(4), DaysWide(*Bar(4), 7), 0);
+        ASSERT_EQ(Shown({4}), "Kran aufstellen 27.03.2025 - 01.04.2025");
+        TKX_BarNode *kran = Bar(4);
+        if (c.selectFirst)
+            Click(*kran);
+        QPoint from = MiddleOf(*kran);
+        if (c.stretch)
+            from.setX(XOf(kran->EndDate) - 2);
+        PointerTo(from);
+        Button(true);
+        for (int i = 1; i <= 3; ++i)
+            PointerTo(from + QPoint(DaysWide(*kran, 1) * i, 0));
+        ASSERT_NE(Chart().Input().Mode, TKX_ChartEditMode::Idle) << "the drag runs";
+        // Ctrl+Z with the button still held.
+        Xdo({QStringLiteral("key"), QStringLiteral("ctrl+z")});
+        EXPECT_EQ(Chart().Input().Mode, TKX_ChartEditMode::Idle) << "the undo ended the drag";
+        for (int i = 4; i <= 6; ++i)
+            PointerTo(from + QPoint(DaysWide(*Bar(4), 1) * i, DaysWide(*Bar(4), 1) * (i - 3)));
+        Button(false);
+        QTest::qWait(100);
+        // The undo took the last drag back; the interrupted one left nothing.
+        EXPECT_EQ(Shown({4, 5}), "Kran aufstellen 20.03.2025 - 25.03.2025 | Container stellen 27.03.2025 - 02.04.2025");
+        EXPECT_EQ(m_plan->BarDocument().UndoPosition(), undoSteps);
+        Active().Bars().DeselectAll();
+    }
+    Xdo({QStringLiteral("key"), QStringLiteral("ctrl+z")});
+    EXPECT_EQ(Shown({4, 5, 12}), before);
+}
+
+// A bar of group 1 copied with Ctrl held while dragged sideways in its row (alone, or with the
+// next one selected too): the copies are put in above the bars inside the group and numbered
+// inside it, as a bar pasted there is; group 2 keeps its number.
+TEST_F(DragScenario, ACtrlDragCopyInsideAGroupIsNumberedInsideIt)
+{
+    ASSERT_EQ(RowNumbers(*m_plan, 1, 9).join(' ').toStdString(), "1 1.1 1.2 1.3 1.4 1.5 1.6 2 2.1");
+    struct Case {
+        const char *what;
+        bool withContainer; // Container stellen (row 5) selected with Kran aufstellen
+        const char *numbers;
+        const char *activities;
+    } cases[] = {
+        {"one bar", false, "1 1.1 1.2 1.3 1.4 1.5 1.6 1.7 2 2.1",
+         "Kran aufstellen | Kran aufstellen | Container stellen"},
+        {"two selected bars", true, "1 1.1 1.2 1.3 1.4 1.5 1.6 1.7 1.8 2 2.1",
+         "Kran aufstellen | Container stellen | Kran aufstellen"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const int rows = c.withContainer ? 11 : 10;
+        TKX_BarNode *kran = Bar(4);
+        if (c.withContainer) {
+            Click(*kran);
+            Click(*Bar(5), true);
+            ASSERT_TRUE(kran->Selected && Bar(5)->Selected);
+        }
+        Drag(*kran, DaysWide(*kran, 14), 0, true);
+        EXPECT_EQ(RowNumbers(*m_plan, 1, rows).join(' ').toStdString(), c.numbers);
+        EXPECT_EQ(Activity(4) + " | " + Activity(5) + " | " + Activity(6), c.activities);
+        // The copy lies in group 1 as its members do.
+        EXPECT_EQ(Bar(4)->ParentBar, Bar(1));
+        // Undone, the plan numbers as before.
+        Xdo({QStringLiteral("key"), QStringLiteral("ctrl+z")});
+        EXPECT_EQ(RowNumbers(*m_plan, 1, 9).join(' ').toStdString(), "1 1.1 1.2 1.3 1.4 1.5 1.6 2 2.1");
+        Active().Bars().DeselectAll();
+    }
+}
+
+// The zoom commands of the view menu, chosen with the mouse, keep Wasserhaltung in view while it
+// is selected, however far the period's start lies from it (all of it when it fits, else its
+// start); with nothing selected they keep the day that was shown in the middle in the middle.
+TEST_F(DragScenario, AZoomKeepsTheSelectedBarOrElseTheMiddleInView)
+{
+    TfrmHaupt &main = *m_window;
+    const auto zoomFromMenu = [&main](const char *name) {
+        return [&main, name] {
+            ChooseFromMenu(main, QStringLiteral("mnuAnsicht"), main.findChild<QAction *>(QString::fromLatin1(name)));
+        };
+    };
+    struct Case {
+        const char *what;
+        std::function<void()> zoom;
+        double dayWidth;
+    } cases[] = {
+        {"Zoom Stunden", zoomFromMenu("acViewZoomToHours"), 170},
+        {"Zoom viertel Stunde", zoomFromMenu("acViewZoomToQHours"), 650},
+        {"Zoom halbe Stunde", zoomFromMenu("acViewZoomToHHours"), 251},
+        {"Zoom Tage", zoomFromMenu("acViewZoomDays"), 12},
+        {"Zoom +", zoomFromMenu("acViewZoomIn"), 18},
+        {"Zoom -", zoomFromMenu("acViewZoomOut"), 12},
+        {"vorige Zoomansicht", zoomFromMenu("acViewZoomPrevious"), 18},
+    };
+    TKX_BarNode *wasserhaltung = Bar(12);
+    Click(*wasserhaltung);
+    ASSERT_TRUE(wasserhaltung->Selected);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        c.zoom();
+        Settle();
+        EXPECT_DOUBLE_EQ(Chart().BarDocument()->DayList()->DayWidth(), c.dayWidth);
+        // Where the user sees it: the bar's pixels between the chart's edges.
+        const int left = XOf(wasserhaltung->StartDate);
+        const int right = Chart().BarDocument()->DayList()->DateToPixel(true, wasserhaltung->EndDate) -
+                          Chart().HorizontalScrollPosition();
+        EXPECT_GE(left, 0) << "the bar starts in view";
+        if (right - left <= Box().width() - 80)
+            EXPECT_LE(right, Box().width()) << "the bar ends in view";
+        else
+            EXPECT_EQ(left, 40) << "a bar wider than the view starts near its left edge";
+    }
+
+    // Nothing selected: Zoom Stunden keeps the day shown in the middle in the middle.
+    Active().Bars().DeselectAll();
+    Chart().Invalidate();
+    ChooseFromMenu(main, QStringLiteral("mnuAnsicht"), main.findChild<QAction *>(QStringLiteral("acViewZoomDays")));
+    Settle();
+    const TKX_DayList &days = *Chart().BarDocument()->DayList();
+    const auto middleDay = [&] {
+        return days.GetDay(days.IndexOfPixel(Chart().HorizontalScrollPosition() + Box().width() / 2))->Date;
+    };
+    const TDateTime shown = middleDay();
+    ChooseFromMenu(main, QStringLiteral("mnuAnsicht"), main.findChild<QAction *>(QStringLiteral("acViewZoomToHours")));
+    Settle();
+    EXPECT_EQ(std::floor(middleDay()), std::floor(shown));
 }

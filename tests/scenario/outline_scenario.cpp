@@ -20,25 +20,7 @@ namespace
 class OutlineScenario : public ScenarioFixture
 {
 protected:
-    static void Xdo(const QStringList &arguments)
-    {
-        ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), arguments), 0) << arguments.join(' ').toStdString();
-        QTest::qWait(60);
-    }
 
-    // The number column's texts of the active layer's rows first..last, as the table shows them.
-    static QStringList Numbers(TfrmPlan &plan, int first, int last)
-    {
-        Settle();
-        const TKX_BarDocument &document = plan.BarDocument();
-        const int active = document.GetActiveLayer()->Index();
-        QStringList texts;
-        for (int r = first; r <= last; ++r) {
-            const int g = plan.Chart().Rows().GridRowOf(r, active);
-            texts << (plan.Table().RowHeights(g) > 0 ? plan.Table().Cells(0, g) : QStringLiteral("(hidden)"));
-        }
-        return texts;
-    }
 
     // A click on the cell of the column in the active layer's row.
     static void ClickCell(TfrmPlan &plan, int column, int row)
@@ -106,17 +88,17 @@ protected:
 TEST_F(OutlineScenario, RowsInsertedInsideAGroupAreNumberedInsideIt)
 {
     TfrmPlan &plan = OpenExampleMaximised(QStringLiteral("rohbau-lindenstrasse.kvd"));
-    ASSERT_EQ(Numbers(plan, 1, 9).join(' ').toStdString(), "1 1.1 1.2 1.3 1.4 1.5 1.6 2 2.1");
+    ASSERT_EQ(RowNumbers(plan, 1, 9).join(' ').toStdString(), "1 1.1 1.2 1.3 1.4 1.5 1.6 2 2.1");
 
     InsertAbove(plan, 5);
-    EXPECT_EQ(Numbers(plan, 1, 10).join(' ').toStdString(), "1 1.1 1.2 1.3 1.4 1.5 1.6 1.7 2 2.1");
+    EXPECT_EQ(RowNumbers(plan, 1, 10).join(' ').toStdString(), "1 1.1 1.2 1.3 1.4 1.5 1.6 1.7 2 2.1");
     InsertAbove(plan, 5);
     const std::string inserted = "1 1.1 1.2 1.3 1.4 1.5 1.6 1.7 1.8 2 2.1";
-    EXPECT_EQ(Numbers(plan, 1, 11).join(' ').toStdString(), inserted);
+    EXPECT_EQ(RowNumbers(plan, 1, 11).join(' ').toStdString(), inserted);
 
     TfrmPlan *reopened = SaveAndReopen(plan);
     ASSERT_NE(reopened, nullptr);
-    EXPECT_EQ(Numbers(*reopened, 1, 11).join(' ').toStdString(), inserted);
+    EXPECT_EQ(RowNumbers(*reopened, 1, 11).join(' ').toStdString(), inserted);
 }
 
 // An activity typed into a row inserted between 1.3 and 1.4, its name and then its start a week
@@ -125,7 +107,7 @@ TEST_F(OutlineScenario, RowsInsertedInsideAGroupAreNumberedInsideIt)
 TEST_F(OutlineScenario, AnActivityTypedIntoARowInsertedInsideAGroupKeepsTheRowsNumber)
 {
     TfrmPlan &plan = OpenExampleMaximised(QStringLiteral("rohbau-lindenstrasse.kvd"));
-    ASSERT_EQ(Numbers(plan, 1, 9).join(' ').toStdString(), "1 1.1 1.2 1.3 1.4 1.5 1.6 2 2.1");
+    ASSERT_EQ(RowNumbers(plan, 1, 9).join(' ').toStdString(), "1 1.1 1.2 1.3 1.4 1.5 1.6 2 2.1");
     ASSERT_EQ(Cell(plan, "Ende", 1).toStdString(), "24.03.2025");
 
     InsertAbove(plan, 5);
@@ -134,13 +116,13 @@ TEST_F(OutlineScenario, AnActivityTypedIntoARowInsertedInsideAGroupKeepsTheRowsN
     ASSERT_TRUE(Cell(plan, "Vorgang", 5).contains(QStringLiteral("Bauzaun stellen")));
     ASSERT_EQ(Cell(plan, "Start", 5).toStdString(), "31.03.2025");
     const std::string numbers = "1 1.1 1.2 1.3 1.4 1.5 1.6 1.7 2 2.1";
-    EXPECT_EQ(Numbers(plan, 1, 10).join(' ').toStdString(), numbers);
+    EXPECT_EQ(RowNumbers(plan, 1, 10).join(' ').toStdString(), numbers);
     EXPECT_EQ(Cell(plan, "Ende", 1).toStdString(), "31.03.2025");
     EXPECT_EQ(Cell(plan, "Ende", 5).toStdString(), "31.03.2025");
 
     // Saved, closed and opened again, the plan numbers its rows anew: the same numbers.
     TfrmPlan *reopened = SaveAndReopen(plan);
     ASSERT_NE(reopened, nullptr);
-    EXPECT_EQ(Numbers(*reopened, 1, 10).join(' ').toStdString(), numbers);
+    EXPECT_EQ(RowNumbers(*reopened, 1, 10).join(' ').toStdString(), numbers);
     EXPECT_EQ(Cell(*reopened, "Ende", 1).toStdString(), "31.03.2025");
 }

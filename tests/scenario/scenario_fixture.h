@@ -2,9 +2,19 @@
 
 #include "shell/ui/plan_window_fixture.h"
 
+#include "document/plan/bar_document.h"
+#include "document/plan/calendar_layer.h"
+#include "views/ui/adv_string_grid.h"
+#include "views/ui/bar_calendar.h"
+#include "views/ui/chart_row_map.h"
+
 #include <QGuiApplication>
 #include <QElapsedTimer>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProcess>
 #include <QScreen>
+#include <QMainWindow>
 #include <QTest>
 #include <QWidget>
 
@@ -55,6 +65,52 @@ protected:
     }
 
     static QRect ScreenArea() { return QGuiApplication::primaryScreen()->availableGeometry(); }
+
+    // The number column's texts of the active layer's rows first..last, as the table shows them.
+    static QStringList RowNumbers(TfrmPlan &plan, int first, int last)
+    {
+        Settle();
+        const TKX_BarDocument &document = plan.BarDocument();
+        const int active = document.GetActiveLayer()->Index();
+        QStringList texts;
+        for (int r = first; r <= last; ++r) {
+            const int g = plan.Chart().Rows().GridRowOf(r, active);
+            texts << (plan.Table().RowHeights(g) > 0 ? plan.Table().Cells(0, g) : QStringLiteral("(hidden)"));
+        }
+        return texts;
+    }
+
+    // One xdotool command on the desktop's X server; the program then takes the events it sent.
+    static void Xdo(const QStringList &arguments)
+    {
+        ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), arguments), 0) << arguments.join(' ').toStdString();
+        QTest::qWait(60);
+    }
+    // The pointer moved to a point of the screen and the left button clicked there.
+    static void ClickAt(QPoint global)
+    {
+        Xdo({QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y())});
+        Xdo({QStringLiteral("click"), QStringLiteral("1")});
+    }
+    // An entry of a menu of the main window's menu bar, chosen with the mouse as a user does:
+    // a click on the menu's title, then on the entry.
+    static void ChooseFromMenu(QMainWindow &main, const QString &menuName, QAction *entry)
+    {
+        ASSERT_NE(entry, nullptr);
+        QMenuBar *bar = main.menuBar();
+        QAction *title = nullptr;
+        for (QAction *top : bar->actions())
+            if (top->menu() && top->menu()->objectName() == menuName)
+                title = top;
+        ASSERT_NE(title, nullptr) << menuName.toStdString();
+        ClickAt(bar->mapToGlobal(bar->actionGeometry(title).center()));
+        QMenu *menu = title->menu();
+        ASSERT_TRUE(WaitFor([&] { return menu->isVisible(); })) << "the menu opens";
+        QTest::qWait(50);
+        ASSERT_FALSE(menu->actionGeometry(entry).isEmpty()) << entry->text().toStdString();
+        ClickAt(menu->mapToGlobal(menu->actionGeometry(entry).center()));
+        ASSERT_TRUE(WaitFor([&] { return !menu->isVisible(); })) << "the menu closes";
+    }
 
     // Waits up to the time for what a user would see to hold: on a busy machine the window
     // manager and the program's timers take their time. True once it holds.

@@ -31,28 +31,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# No printer: the print system's server is a socket that is not there.
-export CUPS_SERVER=$work/no-cups.sock
-unset KORVINA_START_CHECK KORVINA_CUPS_DIR
-# A sanitizer's report ends the run with this status, and is kept in the run's output.
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}:exitcode=23
-export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1}:exitcode=23
-# The suppressions of objects that libraries keep until exit, as in every test run.
-export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$(cd "$(dirname "$0")/.." && pwd)/leak_suppressions.txt}
-
-use_home() {
-  export HOME=$1
-  export XDG_CONFIG_HOME=$HOME/.config XDG_DATA_HOME=$HOME/.local/share XDG_CACHE_HOME=$HOME/.cache
-  export XDG_RUNTIME_DIR=$HOME/.runtime
-  export KORVINA_REGISTRY_FILE=$HOME/registry.ini
-  mkdir -p "$XDG_RUNTIME_DIR"
-  chmod 700 "$XDG_RUNTIME_DIR"
-}
-
-has_state() { xprop -id "$1" _NET_WM_STATE 2>/dev/null | grep -q "$2"; }
-
-# The windows the window manager manages; on this private desktop all are the program's.
-client_windows() { xprop -root _NET_CLIENT_LIST 2>/dev/null | sed -n 's/.*# //p' | tr ',' ' '; }
+# shellcheck source=program_session.sh
+source "$(dirname "$0")/program_session.sh"
 
 # One start; prints why it failed, nothing when it passed.
 run_once() {
@@ -119,7 +99,7 @@ run_once() {
   wait "$pid"
   local status=$?
   pid=
-  if grep -q 'ERROR: AddressSanitizer\|ERROR: LeakSanitizer\|runtime error:' "$out"; then
+  if sanitizer_report "$out"; then
     echo "sanitizer report: $(grep -m1 'ERROR: \|runtime error:' "$out")"
   elif [ $status -ne 0 ]; then
     echo "exit status $status"

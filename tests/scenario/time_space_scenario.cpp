@@ -65,12 +65,6 @@ protected:
         return *window;
     }
 
-    static void Xdo(const QStringList &arguments)
-    {
-        ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), arguments), 0)
-            << arguments.join(' ').toStdString();
-        QTest::qWait(60);
-    }
     static void PointerTo(QWidget &box, QPoint point)
     {
         const QPoint global = box.mapToGlobal(point);

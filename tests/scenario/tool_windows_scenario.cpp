@@ -21,21 +21,20 @@ protected:
     // Opens a tool window as a user does: a click on "Ansicht" in the menu bar, then on the entry.
     void OpenFromViewMenu(TfrmHaupt &main, TKX_ToolWindowKind kind)
     {
-        QAction *entry = main.ToolWindowAction(kind);
-        QMenuBar *bar = main.menuBar();
-        QAction *viewMenu = nullptr;
-        for (QAction *top : bar->actions())
-            if (top->menu() && top->menu()->objectName() == QStringLiteral("mnuAnsicht"))
-                viewMenu = top;
-        ASSERT_NE(viewMenu, nullptr);
-        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(viewMenu).center());
-        QMenu *menu = viewMenu->menu();
-        ASSERT_TRUE(WaitFor([&] { return menu->isVisible(); })) << "the view menu opens";
-        QTest::qWait(50);
-        ASSERT_FALSE(menu->actionGeometry(entry).isEmpty()) << entry->text().toStdString();
-        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(entry).center());
-        ASSERT_TRUE(WaitFor([&] { return main.ToolWindow(kind) != nullptr && !menu->isVisible(); }));
+        ChooseFromMenu(main, QStringLiteral("mnuAnsicht"), main.ToolWindowAction(kind));
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(WaitFor([&] { return main.ToolWindow(kind) != nullptr; }));
         WaitForWindowManager(*main.ToolWindow(kind)->window());
+    }
+
+    // The start wrote the settings file's folder back in its standard form: the test's folder
+    // again, for the next start.
+    bool PointSettingsAtTheTestsFolders()
+    {
+        return WriteTextFileLines(ProgramPath(QStringLiteral("korvina3.set")),
+                                  {QStringLiteral("[Path]"), QStringLiteral("LocalSet=%APPL%\\Lokal\\"),
+                                   QStringLiteral("Temp=") + m_temp, QStringLiteral("StdProject=") + m_plans});
     }
 
     // Where a window stands on the screen: a window's frame, a docked one's own rectangle.
@@ -57,10 +56,10 @@ protected:
 
 } // namespace
 
-// At a first start (no stored places) every tool window opened from the view menu docks as a tab
-// into the dock area at the main window's left edge: inside the main window, below its menu bar,
-// none over another, and each one shown when its tab is clicked.
-TEST_F(ToolWindowScenario, AtAFirstStartTheToolWindowsDockInsideTheMainWindow)
+// At a first start (no stored places) every tool window opened from the view menu floats: inside
+// the main window's client area below its menu and tool bars, none over another, and the plans
+// keep the whole width of the window.
+TEST_F(ToolWindowScenario, AtAFirstStartTheToolWindowsFloatInsideTheMainWindowBesideEachOther)
 {
     OpenExampleMaximised(QStringLiteral("rohbau-lindenstrasse.kvd"));
     TfrmHaupt &main = *m_window;
@@ -69,45 +68,87 @@ TEST_F(ToolWindowScenario, AtAFirstStartTheToolWindowsDockInsideTheMainWindow)
         OpenFromViewMenu(main, kind);
         if (HasFatalFailure())
             return;
+        ASSERT_TRUE(WaitForFrame(*main.ToolWindow(kind))) << "framed by the window manager";
     }
     Settle();
     QTest::qWait(100);
 
-    const QRect client(main.mapToGlobal(QPoint(0, 0)), main.size());
+    const QWidget *client = main.centralWidget();
+    const QRect area(client->mapToGlobal(QPoint(0, 0)), client->size());
     const int menuBottom = main.menuBar()->mapToGlobal(QPoint(0, main.menuBar()->height())).y();
-    QTabWidget *pages = main.DockPages();
-    const QWidget *dockArea = pages->parentWidget();
-    const QRect dock(dockArea->mapToGlobal(QPoint(0, 0)), dockArea->size());
-    EXPECT_EQ(dock.left(), main.centralWidget()->mapToGlobal(QPoint(0, 0)).x()) << "the dock area is on the left";
+    std::vector<QRect> frames;
     for (const TKX_ToolWindowKind kind : kKinds) {
         QWidget *tool = main.ToolWindow(kind);
         SCOPED_TRACE(tool->objectName().toStdString());
-        EXPECT_TRUE(main.IsDocked(tool)) << "docked at a first start";
-        if (const int index = pages->indexOf(tool); index >= 0) {
-            // The user clicks the window's tab.
-            QTabBar *tabs = pages->tabBar();
-            ASSERT_TRUE(tabs->isVisible());
-            QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(index).center());
-        } else {
-            tool->raise(); // a floating one comes to the front
-        }
-        EXPECT_TRUE(WaitFor([&] { return tool->isVisible() && !tool->visibleRegion().isEmpty(); }))
-            << "shown when its tab is clicked";
-        const QRect rect = ScreenRect(*tool);
-        EXPECT_TRUE(client.contains(rect)) << "within the main window: " << rect.x() << "," << rect.y() << " "
-                                           << rect.width() << "x" << rect.height();
-        EXPECT_GE(rect.top(), menuBottom) << "below the menu bar";
-        EXPECT_TRUE(dock.contains(rect)) << "in the dock area";
+        EXPECT_FALSE(main.IsDocked(tool)) << "floating at a first start";
+        EXPECT_TRUE(tool->isWindow() && tool->isVisible());
+        const QRect rect = tool->frameGeometry();
+        EXPECT_TRUE(area.contains(rect)) << "within the client area " << area.x() << "," << area.y() << " "
+                                         << area.width() << "x" << area.height() << ": " << rect.x() << ","
+                                         << rect.y() << " " << rect.width() << "x" << rect.height();
+        EXPECT_GT(rect.top(), menuBottom) << "below the menu bar";
         EXPECT_GE(rect.width(), 200);
         EXPECT_GE(rect.height(), 200);
-        for (const QRect &other : VisibleToolWindows(main))
-            EXPECT_TRUE(other == rect || !other.intersects(rect))
-                << "over another tool window at " << other.x() << "," << other.y();
-        EXPECT_EQ(VisibleToolWindows(main).size(), 1u) << "one docked tool window in view at a time";
+        // Beside the others while the area has room for it in a row: on the small screen the
+        // fourth window's least size (over 300 pixels wide and 450 high) leaves none, and it goes
+        // to the area's top right corner.
+        int used = 0;
+        for (const QRect &other : frames)
+            used += other.width();
+        if (used + rect.width() > area.width()) {
+            EXPECT_NEAR(rect.right(), area.right(), 8) << "no room left: at the top right corner";
+        } else {
+            for (const QRect &other : frames)
+                EXPECT_FALSE(other.intersects(rect))
+                    << rect.x() << "," << rect.y() << " " << rect.width() << "x" << rect.height() << " over another "
+                    << "tool window at " << other.x() << "," << other.y() << " " << other.width() << "x"
+                    << other.height();
+        }
+        frames.push_back(rect);
     }
-    // The plans stay in view beside the dock area.
-    EXPECT_GT(main.MdiArea()->width(), main.width() / 2);
-    SaveScreenshot(main, QStringLiteral("tool_windows_docked"));
+    // No dock area squeezes the plans.
+    EXPECT_EQ(main.DockPanelWidth(), 0);
+    EXPECT_EQ(main.MdiArea()->width(), client->width());
+    SaveScreenshot(main, QStringLiteral("tool_windows_first_start"));
+}
+
+// A tool window the user drags by its title bar onto the left edge of the client area docks there,
+// and is docked again after a restart.
+TEST_F(ToolWindowScenario, AToolWindowTheUserDocksIsDockedAtTheNextStart)
+{
+    TfrmHaupt *main = &StartMaximised();
+    InstallToolWindows(*main);
+    OpenFromViewMenu(*main, TKX_ToolWindowKind::Layers);
+    if (HasFatalFailure())
+        return;
+    QWidget *layers = main->ToolWindow(TKX_ToolWindowKind::Layers);
+    ASSERT_TRUE(WaitForFrame(*layers));
+    ASSERT_FALSE(main->IsDocked(layers));
+    QTest::qWait(800);
+    // The title bar pressed and dragged to the drop zone at the client area's left edge.
+    const QRect frame = layers->frameGeometry();
+    const QPoint title(frame.center().x(), frame.top() + (layers->geometry().top() - frame.top()) / 2);
+    const QRect zone = main->DockDropZone();
+    const QPoint drop(zone.center().x(), zone.top() + zone.height() / 3);
+    Xdo({QStringLiteral("mousemove"), QString::number(title.x()), QString::number(title.y())});
+    Xdo({QStringLiteral("mousedown"), QStringLiteral("1")});
+    for (int i = 1; i <= 8; ++i) {
+        const QPoint at = title + (drop - title) * i / 8;
+        Xdo({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
+    }
+    Xdo({QStringLiteral("mouseup"), QStringLiteral("1")});
+    ASSERT_TRUE(WaitFor([&] { return main->IsDocked(layers); })) << "docked where it was let go";
+    EXPECT_GT(main->DockPanelWidth(), 0);
+    main->close();
+    m_window.reset();
+    ASSERT_TRUE(PointSettingsAtTheTestsFolders());
+
+    TfrmHaupt &again = StartMaximised();
+    InstallToolWindows(again);
+    OpenFromViewMenu(again, TKX_ToolWindowKind::Layers);
+    if (HasFatalFailure())
+        return;
+    EXPECT_TRUE(again.IsDocked(again.ToolWindow(TKX_ToolWindowKind::Layers))) << "docked as it was left";
 }
 
 // A user who let a tool window float and moved it gets it floating at that place after a restart.
@@ -123,10 +164,6 @@ TEST_F(ToolWindowScenario, AFloatedToolWindowComesBackFloatingWhereItWasLeft)
     if (HasFatalFailure())
         return;
     QWidget *layers = main->ToolWindow(TKX_ToolWindowKind::Layers);
-    ASSERT_TRUE(main->IsDocked(layers));
-    // A double click on its tab lets it float.
-    QTabBar *tabs = main->DockPages()->tabBar();
-    QTest::mouseDClick(tabs, Qt::LeftButton, {}, tabs->tabRect(main->DockPages()->indexOf(layers)).center());
     ASSERT_TRUE(WaitFor([&] { return layers->isWindow() && layers->isVisible(); })) << "floating";
     WaitForWindowManager(*layers);
     // A user moves the window by its frame: measured before the frame is there, the place left
@@ -142,10 +179,7 @@ TEST_F(ToolWindowScenario, AFloatedToolWindowComesBackFloatingWhereItWasLeft)
     const QRect left = layers->frameGeometry();
     main->close();
     m_window.reset();
-    // The start wrote the settings file's folder back in its standard form: the test's folder again.
-    ASSERT_TRUE(WriteTextFileLines(ProgramPath(QStringLiteral("korvina3.set")),
-                                   {QStringLiteral("[Path]"), QStringLiteral("LocalSet=%APPL%\\Lokal\\"),
-                                    QStringLiteral("Temp=") + m_temp, QStringLiteral("StdProject=") + m_plans}));
+    ASSERT_TRUE(PointSettingsAtTheTestsFolders());
 
     TfrmHaupt &again = Start();
     again.showMaximized();

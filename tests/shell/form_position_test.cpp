@@ -59,28 +59,59 @@ TEST_F(FormPositionTest, MaximisedWindowKeepsNoSize)
     EXPECT_FALSE(pos.Width || pos.Height);
 }
 
-// A tool window floats when its section says so, or, saying nothing, keeps a place; without any
-// (the first start) it docks.
-TEST_F(FormPositionTest, AToolWindowFloatsOnlyWhereTheUserLeftItFloating)
+// A tool window floats unless its section says Floating=0 (a window the user docked); without a
+// section (the first start) it floats.
+TEST_F(FormPositionTest, AToolWindowFloatsUnlessTheUserLeftItDocked)
 {
     const struct {
         QStringList keys;
         bool floats;
+        bool keptPlace;
     } cases[] = {
-        {{}, false},
-        {{QStringLiteral("Width=220")}, false},
-        {{QStringLiteral("Floating=0"), QStringLiteral("Width=220")}, false},
-        {{QStringLiteral("Floating=0"), QStringLiteral("Left=10"), QStringLiteral("Top=20")}, false},
-        {{QStringLiteral("Floating=1")}, true},
-        {{QStringLiteral("Left=10")}, true},
-        {{QStringLiteral("Top=20")}, true},
+        {{}, true, false},
+        {{QStringLiteral("Width=220")}, true, false},
+        {{QStringLiteral("Floating=0"), QStringLiteral("Width=220")}, false, false},
+        {{QStringLiteral("Floating=0"), QStringLiteral("Left=10"), QStringLiteral("Top=20")}, false, true},
+        {{QStringLiteral("Floating=1")}, true, false},
+        {{QStringLiteral("Left=10")}, true, true},
+        {{QStringLiteral("Top=20")}, true, true},
     };
     for (const auto &c : cases) {
         const QString section = QStringLiteral("w") + QString::number(&c - cases);
         for (const QString &key : c.keys)
             m_settings.WriteString(section, key.section(QLatin1Char('='), 0, 0), key.section(QLatin1Char('='), 1));
         EXPECT_EQ(ToolWindowFloats(m_settings, section), c.floats) << c.keys.join(QLatin1Char(' ')).toStdString();
+        EXPECT_EQ(HasKeptPlace(m_settings, section), c.keptPlace) << c.keys.join(QLatin1Char(' ')).toStdString();
     }
+}
+
+// A first start's tool windows open at the top of the client area, one right of the other's
+// frame, at most half the area high (not below their least height); a window with no room left in
+// a row goes below the others, and with no room anywhere to the area's top right corner.
+TEST_F(FormPositionTest, AFirstStartsToolWindowOpensBesideTheOthers)
+{
+    const QRect area(0, 100, 1000, 600); // x 0..999, y 100..699
+    const QMargins frame(2, 30, 2, 2);
+    const QSize least(100, 150);
+    struct Case {
+        const char *what;
+        QSize size;
+        QList<QRect> others;
+        QRect place;
+    } cases[] = {
+        {"alone", {220, 200}, {}, QRect(0, 100, 224, 232)},
+        {"higher than half the area", {220, 900}, {}, QRect(0, 100, 224, 300)},
+        {"beside one", {250, 200}, {QRect(0, 100, 224, 232)}, QRect(224, 100, 254, 232)},
+        {"beside two in any order",
+         {245, 300},
+         {QRect(224, 100, 254, 232), QRect(0, 100, 224, 232)},
+         QRect(478, 100, 249, 300)},
+        {"a window lower down in its way is passed too", {220, 200}, {QRect(0, 300, 100, 100)}, QRect(100, 100, 224, 232)},
+        {"no room in the first row: below it", {300, 400}, {QRect(0, 100, 900, 250)}, QRect(0, 350, 304, 300)},
+        {"no room anywhere", {300, 400}, {QRect(0, 100, 900, 250), QRect(0, 350, 900, 350)}, QRect(696, 100, 304, 300)},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(FirstToolWindowPlace(area, c.size, least, frame, c.others), c.place) << c.what;
 }
 
 TEST_F(FormPositionTest, PlacesOffTheDesktopComeBackAtZero)

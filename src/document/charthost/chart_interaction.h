@@ -69,4 +69,7 @@ public:
     // True when the chart reports selected bars to a handler.
     virtual bool HasSelectBarNodeHandler() const { return false; }
     virtual void SetPopupBar(TKX_BarNode *) {}
+    // The plan is about to read its bars anew (undo, redo, a reload): a running drag ends as Esc
+    // ends it, before the bars it shows go.
+    virtual void EndInteraction() {}
 };

@@ -9,6 +9,7 @@
 #include "document/plan/calendar_layer.h"
 #include "document/plan/calendar_layer_items.h"
 #include "document/plan/calendar_row.h"
+#include "document/plan/outline_numbers.h"
 #include "document/planfile/plan_clipboard.h"
 #include "document/scheduling/bar_links.h"
 #include "document/scheduling/link_checks_held.h"
@@ -220,6 +221,8 @@ PasteResult CopyBar(TKX_BarDocument &document, TKX_BarNode &bar, const BarTarget
             return {};
         change.Changed();
         TKX_BarNode &copy = *pasted.Pasted.front();
+        // A copy put into a row inside a group is numbered inside it, as a pasted bar is.
+        JoinGroupAroundRow(copy);
         return MoveStartWithSuccessors(document, copy, target.Start > 0 ? target.Start : bar.StartDate);
     });
     static_cast<Result &>(pasted) = result;
@@ -280,6 +283,8 @@ PasteResult CopySelection(TKX_BarDocument &document, int rowDelta, int days)
         return pasted;
     const Result result = RunDrag(document, DragStep::CopySelection, [&](TKX_OneChange &change) -> TKX_ScheduleResult {
         change.Changed(TKX_PlanClipboard(document).DuplicateSelectedBars(rowDelta, days, pasted.Pasted));
+        for (TKX_BarNode *copy : pasted.Pasted)
+            JoinGroupAroundRow(*copy);
         return {};
     });
     static_cast<Result &>(pasted) = result;

@@ -141,6 +141,8 @@ bool TKX_BarDocument::CanWriteToFolder(const QString &fileName)
 
 void TKX_BarDocument::ClearPlan()
 {
+    // No drag of the chart may hold a bar that goes here.
+    Chart().Interaction().EndInteraction();
     const bool wasUpdating = m_updating;
     m_updating = true;
     m_colBookMarks->Clear();
@@ -211,7 +213,8 @@ int TKX_BarDocument::LoadSnapshot(const QString &fileName, const QByteArray *byt
 {
     const bool wasUpdating = m_updating;
     m_updating = true;
-    // The chart forgets the bar under the pointer: every bar is read anew.
+    // The chart ends its drag and forgets the bar under the pointer: every bar is read anew.
+    Chart().Interaction().EndInteraction();
     Chart().Interaction().SetPopupBar(nullptr);
     const qint64 size = bytes ? bytes->size() : QFileInfo(fileName).size();
     if (OnBeforeLoad)

@@ -92,6 +92,11 @@ TfrmPrintActive::TfrmPrintActive(QWidget *parent)
         move(parent->window()->geometry().center() - rect().center());
 }
 
+void TfrmPrintActive::reject()
+{
+    m_cancelled = true;
+}
+
 void TfrmPrintActive::timPrinterTimer()
 {
     m_picture = (m_picture + 1) % PictureCount();

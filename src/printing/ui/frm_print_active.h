@@ -37,6 +37,10 @@ public:
     // The status format of a printout: "%p" the page, "%n" a line break, "%d" the device.
     static QString StatusText(const QString &format, int page, const QString &device);
 
+    // Esc or the window's close button asks the run to stop, as the cancel button does; the
+    // form stays until the run has ended.
+    void reject() override;
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void showEvent(QShowEvent *event) override;

@@ -16,11 +16,14 @@
 #include "shell/ui/main_action_table.h"
 #include "shell/ui/main_actions.h"
 #include "shell/ui/main_menu_table.h"
+#include "shell/ui/print_flow.h"
 
 #include <QAction>
 #include <QActionGroup>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCursor>
+#include <QDateTime>
 #include <QFontComboBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -50,6 +53,10 @@
 namespace {
 
 constexpr int kDockSplitterWidth = 10;
+// The strip at the client area's left edge where a floating tool window docks while the dock
+// area is closed, and how long a tool window stands still before its place is looked at.
+constexpr int kDockDropWidth = 40;
+constexpr int kDockDropSettle = 600;
 constexpr int kDatumWidth = 230;
 constexpr int kComputerNameWidth = 200;
 constexpr int kProgressWidth = 150;
@@ -429,6 +436,17 @@ void TfrmHaupt::CreateStatusBar()
     bar->addPermanentWidget(m_bsComputerName);
     bar->addPermanentWidget(m_bsDatum);
 
+    // A floating tool window let go over the dock area docks there (the window manager moves it;
+    // once it has stood still a moment, the pointer tells where it was let go).
+    m_dockDrop = new QTimer(this);
+    m_dockDrop->setSingleShot(true);
+    m_dockDrop->setInterval(kDockDropSettle / 2);
+    connect(m_dockDrop, &QTimer::timeout, this, [this] {
+        QWidget *window = m_movedTool;
+        m_movedTool = nullptr;
+        if (window && window->isWindow() && window->isVisible() && DockDropZone().contains(QCursor::pos()))
+            DockToolWindow(window);
+    });
     m_timDatum = new QTimer(this);
     m_timDatum->setObjectName(QStringLiteral("timDatum"));
     m_timDatum->setInterval(1000);
@@ -554,6 +572,14 @@ void TfrmHaupt::BringToFront()
 
 void TfrmHaupt::closeEvent(QCloseEvent *event)
 {
+    // A printout runs (its layout may walk a plan that would close): it stops at its next page
+    // and the program closes once it has ended.
+    if (TKX_PrintFlow::IsPrinting()) {
+        TKX_PrintFlow::CancelRun();
+        TKX_PrintFlow::AfterRun(this, [this] { close(); });
+        event->ignore();
+        return;
+    }
     // Every document window asks to save its plan; one that is kept open keeps the program open.
     m_mdiArea->closeAllSubWindows();
     if (!m_mdiArea->subWindowList().isEmpty()) {
@@ -671,8 +697,59 @@ void TfrmHaupt::ExecuteToolWindowAction(TKX_ToolWindowKind kind, bool checked)
     window->installEventFilter(this);
     // Docked, the window is the dock area's page in front, which shows it; shown on its own it
     // would lie over that page.
-    if (ToolWindowFloats(m_state.UserSettings, slot.Name) || !DockToolWindow(window))
-        window->show();
+    if (!ToolWindowFloats(m_state.UserSettings, slot.Name) && DockToolWindow(window))
+        return;
+    if (!HasKeptPlace(m_state.UserSettings, slot.Name))
+        PlaceToolWindowBesideOthers(window);
+    window->show();
+    slot.FloatingSince = QDateTime::currentMSecsSinceEpoch();
+}
+
+void TfrmHaupt::PlaceToolWindowBesideOthers(QWidget *window)
+{
+    QWidget *client = centralWidget();
+    const QRect area(client->mapToGlobal(QPoint(0, 0)), client->size());
+    // The window manager frames a tool window as it frames this one (at least a title bar and a
+    // thin border); a window it has not framed yet is given the same frame.
+    const QRect outer = frameGeometry();
+    const QRect inner = geometry();
+    const QMargins frame(std::max(inner.left() - outer.left(), 4), std::max(inner.top() - outer.top(), 30),
+                         std::max(outer.right() - inner.right(), 4), std::max(outer.bottom() - inner.bottom(), 4));
+    QList<QRect> others;
+    for (const ToolSlot &other : m_tools) {
+        QWidget *shown = other.Window;
+        if (!shown || shown == window || !shown->isVisible() || IsDocked(shown))
+            continue;
+        others << (shown->frameGeometry() == shown->geometry() ? shown->geometry().marginsAdded(frame)
+                                                               : shown->frameGeometry());
+    }
+    // The window is as large as its contents need, at least.
+    const QSize least = window->minimumSizeHint();
+    const QRect place = FirstToolWindowPlace(area, window->size().expandedTo(least), least, frame, others);
+    window->resize(QSize(place.width() - frame.left() - frame.right(), place.height() - frame.top() - frame.bottom())
+                       .expandedTo(least));
+    // A window not shown yet is placed by its own rectangle; its frame goes round it.
+    window->move(place.topLeft() + QPoint(frame.left(), frame.top()));
+}
+
+QRect TfrmHaupt::DockDropZone() const
+{
+    if (DockPanelWidth() > 0)
+        return QRect(m_pnlDock->mapToGlobal(QPoint(0, 0)), m_pnlDock->size());
+    const QWidget *client = centralWidget();
+    return QRect(client->mapToGlobal(QPoint(0, 0)), QSize(ScaledWidth(kDockDropWidth), client->height()));
+}
+
+void TfrmHaupt::ToolWindowMoved(QWidget *window)
+{
+    ToolSlot *slot = SlotOf(window);
+    if (!slot || IsDocked(window) || !window->isVisible())
+        return;
+    // Placing and framing a window just shown moves it too: only a move the user makes later.
+    if (QDateTime::currentMSecsSinceEpoch() - slot->FloatingSince < kDockDropSettle)
+        return;
+    m_movedTool = window;
+    m_dockDrop->start();
 }
 
 void TfrmHaupt::CloseToolWindow(ToolSlot &slot)
@@ -695,6 +772,9 @@ void TfrmHaupt::CloseToolWindow(ToolSlot &slot)
 
 bool TfrmHaupt::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::Move)
+        if (auto *window = qobject_cast<QWidget *>(watched); window && window->isWindow())
+            ToolWindowMoved(window);
     if (event->type() == QEvent::Close) {
         if (ToolSlot *slot = SlotOf(qobject_cast<QWidget *>(watched))) {
             // The window's close button: the action closes and forgets it.

@@ -71,9 +71,14 @@ public:
     // A factory for the tool window is registered.
     bool ToolWindowAvailable(TKX_ToolWindowKind kind) const;
     QWidget *ToolWindow(TKX_ToolWindowKind kind) const;
-    // The view action's handler: opens (floating where the user left it floating, else docked as
-    // the dock area's page in front) or brings to the front when checked, closes when unchecked.
+    // The view action's handler: opens (docked as the dock area's page in front where the user
+    // left it docked, else floating: where the user left it, or at a first start inside this
+    // window below its tool bars beside the other tool windows) or brings to the front when
+    // checked, closes when unchecked.
     void ExecuteToolWindowAction(TKX_ToolWindowKind kind, bool checked);
+    // Where a floating tool window dropped by the user docks: the dock area, or while it is
+    // closed a strip at the left edge of the client area (screen coordinates).
+    QRect DockDropZone() const;
     // Docks a tool window as a tab (refused for windows that are no tool windows and for a second
     // window of the same name); the dock area becomes at least as wide as the window was.
     bool DockToolWindow(QWidget *window);
@@ -253,6 +258,8 @@ private:
         QPointer<QWidget> Window;
         ToolWindowFactory Factory;
         int UndockedWidth = 0;
+        // Since when the window floats shown; the window manager's own first moves do not dock it.
+        qint64 FloatingSince = 0;
     };
 
     void CreateActions();
@@ -273,6 +280,11 @@ private:
     bool AnyToolWindowDocked() const;
     void SetDockPanelWidth(int width);
     void CloseToolWindow(ToolSlot &slot);
+    // A floating tool window without a kept place: inside the client area at its top, beside
+    // the other floating tool windows.
+    void PlaceToolWindowBesideOthers(QWidget *window);
+    // A floating tool window moved by the user: docks when it is let go over the drop zone.
+    void ToolWindowMoved(QWidget *window);
     int ScaledWidth(int width) const;
 
     TKX_ProgramState &m_state;
@@ -293,6 +305,9 @@ private:
     QComboBox *m_bcFontSize = nullptr;
     QComboBox *m_bccFontColor = nullptr;
     std::array<ToolSlot, 4> m_tools;
+    // A floating tool window being moved: looked at once it has stood still a moment.
+    QTimer *m_dockDrop = nullptr;
+    QPointer<QWidget> m_movedTool;
     TKX_MainActions *m_actions = nullptr; // owned as a child
     int m_splitterRestorePos = 0;
     bool m_destroyed = false;

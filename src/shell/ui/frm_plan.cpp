@@ -35,6 +35,7 @@
 #include "platform/ui/string_grid.h"
 #include "shell/plan_tool_tables.h"
 #include "shell/program_state.h"
+#include "shell/ui/print_flow.h"
 #include "shell/ui/plan_dialogs.h"
 #include "shell/ui/time_space_panel.h"
 #include "shell/ui/plan_window_host.h"
@@ -178,7 +179,9 @@ TfrmPlan::TfrmPlan(TKX_PlanWindowHost &host, const TKX_PlanHeader *header, const
     } else {
         m_header->SetFileName(fileName);
     }
+    // A new window shows its plan from the period's start.
     bcalPlan->Zoom().ZoomDays();
+    bcalPlan->Zoom().ShowPeriodStart();
 
     if (header) {
         // Like every plan's side files, the settings file is taken from the system data folder.
@@ -754,6 +757,15 @@ void TfrmPlan::showEvent(QShowEvent *event)
 
 void TfrmPlan::closeEvent(QCloseEvent *event)
 {
+    // The plan's printout is being laid out over its bars: the run stops at its next page and the
+    // window closes once the run has ended, never while the layout still walks the plan.
+    if (TKX_PrintFlow::IsLayingOut(*m_document)) {
+        TKX_PrintFlow::CancelRun();
+        QWidget *window = parentWidget() ? parentWidget() : this;
+        TKX_PrintFlow::AfterRun(window, [window] { window->close(); });
+        event->ignore();
+        return;
+    }
     if (m_loadResult == lrLoaded && !m_commands->CloseQuery([this] { m_host.SavePlan(this); })) {
         event->ignore();
         return;

@@ -18,6 +18,7 @@
 #include "views/ui/bar_calendar.h"
 #include "views/ui/chart_commands.h"
 #include "views/ui/chart_input_state.h"
+#include "views/ui/chart_mouse.h"
 #include "views/ui/chart_roles.h"
 #include "views/ui/chart_row_map.h"
 
@@ -112,6 +113,8 @@ bool TKX_PlanWindowCommands::IsPlanReadOnly() const
 
 void TKX_PlanWindowCommands::EndEditing()
 {
+    // A command of the main window may change or replace the bars a drag holds.
+    m_chart.Mouse().EndDrag();
     if (m_chart.OwnRows().IsEditingCell())
         m_chart.OwnRows().EndCellEditing();
 }

@@ -37,7 +37,7 @@ public:
     std::function<void()> OnBeginBulk;
     std::function<void()> OnEndBulk;
     bool IsPlanReadOnly() const;
-    // The chart ends an open cell editor.
+    // The chart ends a running mouse drag (as Esc does) and an open cell editor.
     void EndEditing();
 
     // ---- view switches ----------------------------------------------------------------------

@@ -24,9 +24,12 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QScopeGuard>
+#include <QTimer>
 
 #include <cmath>
 #include <optional>
+#include <utility>
+#include <vector>
 
 const char *const kNoPrinterPdfQuestion =
     "HINWEIS !\r\nSie haben auf Ihrem System keinen Drucker installiert. Sie können mit Korvina 3 nicht "
@@ -45,8 +48,17 @@ const char *const kNoDefaultPrinter =
 namespace {
 
 bool g_printing = false;
+// The plan whose pages are being laid out (null when none): the layout walks its bars, rows and
+// labels, so the plan stays until the layout has ended.
+const TKX_BarDocument *g_layingOut = nullptr;
+// Asked by a close that came during the run: the run stops at its next page.
+bool g_cancelAsked = false;
+// What waits for the run to end (a window's close), each with the object it belongs to.
+std::vector<std::pair<QPointer<QObject>, std::function<void()>>> g_afterRun;
 
 // The print progress form over the laying out and the output; its cancel button ends the run.
+// It holds the program's other windows while it shows: nothing may change or close the plan
+// whose bars the layout walks (a close that comes all the same cancels the run, see CancelRun).
 class Progress
 {
 public:
@@ -57,16 +69,17 @@ public:
             return;
         m_dialog = std::make_unique<TfrmPrintActive>(parent);
         m_dialog->SetCancelVisible(true);
+        m_dialog->setWindowModality(Qt::ApplicationModal);
         m_dialog->show();
     }
     bool Step(const QString &text, int done, int total)
     {
         Q_UNUSED(total);
-        if (!m_dialog)
-            return true;
-        m_dialog->ShowStatus(text, done + 1);
-        QCoreApplication::processEvents();
-        return !m_dialog->Cancelled();
+        if (m_dialog) {
+            m_dialog->ShowStatus(text, done + 1);
+            QCoreApplication::processEvents();
+        }
+        return !g_cancelAsked && !(m_dialog && m_dialog->Cancelled());
     }
 
 private:
@@ -74,8 +87,20 @@ private:
 };
 
 struct BusyFlag {
-    BusyFlag() { g_printing = true; }
-    ~BusyFlag() { g_printing = false; }
+    BusyFlag()
+    {
+        g_printing = true;
+        g_cancelAsked = false;
+    }
+    ~BusyFlag()
+    {
+        g_printing = false;
+        g_cancelAsked = false;
+        // What waited for the run goes on from the event loop, once the run has unwound.
+        for (auto &[context, job] : std::exchange(g_afterRun, {}))
+            if (context)
+                QTimer::singleShot(0, context.data(), std::move(job));
+    }
 };
 
 } // namespace
@@ -214,6 +239,26 @@ bool TKX_PrintFlow::IsPrinting()
     return g_printing;
 }
 
+bool TKX_PrintFlow::IsLayingOut(const TKX_BarDocument &document)
+{
+    return g_layingOut == &document;
+}
+
+void TKX_PrintFlow::CancelRun()
+{
+    if (g_printing)
+        g_cancelAsked = true;
+}
+
+void TKX_PrintFlow::AfterRun(QObject *context, std::function<void()> job)
+{
+    if (!g_printing) {
+        job();
+        return;
+    }
+    g_afterRun.emplace_back(QPointer<QObject>(context), std::move(job));
+}
+
 namespace {
 
 TKX_FormularDef *PrintedForm(TKX_BarDocument &document)
@@ -317,6 +362,8 @@ std::unique_ptr<TKX_PageWriter> LayOutPages(TKX_BarDocument &document, const TKX
         return nullptr;
     FinishPreviewPages();
     const std::shared_ptr<TKX_PrintingObject> printing = PrintingFor(document, request, printer, form);
+    g_layingOut = &document;
+    const auto laidOut = qScopeGuard([] { g_layingOut = nullptr; });
     Progress progress(parent, PrintTitle(document));
     auto pages = std::make_unique<TKX_PageWriter>();
     bool cancelled = false;

@@ -70,6 +70,13 @@ public:
     static TKX_PrintRequest DefaultPrintRequest(const TKX_BarDocument &document);
     // True while a run is going on; a second one then does nothing.
     static bool IsPrinting();
+    // True while the plan's pages are being laid out (the layout walks its bars and rows).
+    static bool IsLayingOut(const TKX_BarDocument &document);
+    // Asks the running run to stop at its next page (a close came while it runs).
+    static void CancelRun();
+    // Runs the job once the running run has ended and unwound (at once when none runs); not
+    // when the context has gone meanwhile.
+    static void AfterRun(QObject *context, std::function<void()> job);
     // The print run the print dialog's settings ask for.
     static TKX_PrintRequest RequestFromDefinition(const TKX_PrintDefinition &definition);
     // The days the chart shows: the day at its horizontal scroll position and the day at the

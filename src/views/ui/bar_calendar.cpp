@@ -8,6 +8,7 @@
 #include "calendar/day_list.h"
 #include "calendar/day_node.h"
 #include "calendar/ui/date_ruler.h"
+#include "document/bars/bar_node_items.h"
 #include "document/plan/bar_document.h"
 #include "document/plan/calendar_layer.h"
 #include "document/plan/calendar_layer_items.h"
@@ -47,6 +48,11 @@ TKX_BarCalendar::TKX_BarCalendar(QWidget *parent)
 {
     d->m_table = std::make_unique<TKX_TableCoupling>(*this);
     d->m_input.DefaultStart = [this](const TKX_CalendarRow &row) { return d->m_table->DefaultStartDate(row); };
+    d->m_input.FindBar = [this](const TKX_HeldBar &held) -> TKX_BarNode * {
+        const TKX_CalendarLayer *layer = LayerAt(held.Layer);
+        return layer ? layer->Bars().FindBySerial(held.Serial) : nullptr;
+    };
+    d->m_input.OnEndInteraction = [this] { d->m_mouse.EndDrag(); };
     d->m_holdTimer.setInterval(150);
     d->m_holdTimer.setSingleShot(true);
     connect(&d->m_holdTimer, &QTimer::timeout, this, [this] { d->m_mouse.HoldTimerTimer(); });

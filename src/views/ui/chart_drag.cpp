@@ -40,7 +40,7 @@ void TKX_ChartMouse::HoldTimerTimer()
 {
     TKX_ChartInputState &input = m_chart.d->m_input;
     m_chart.d->m_holdTimer.stop();
-    TKX_BarNode *bar = input.MovedBar;
+    TKX_BarNode *bar = input.MovedBar();
     if (!bar || input.Mode != M::Idle || !m_chart.d->m_document)
         return;
     input.Mode = M::MovingBar;
@@ -60,7 +60,7 @@ void TKX_ChartMouse::StartMoveSelection(TKX_BarNode &bar)
 {
     TKX_ChartInputState &input = m_chart.d->m_input;
     input.Mode = M::MovingSelection;
-    input.MovedBar = &bar;
+    input.SetMovedBar(TKX_HeldBar::Of(&bar));
     // A selection moves by whole days.
     input.StartOffset = std::trunc(bar.StartDate) - std::trunc(input.PressDate);
     input.EndOffset = std::trunc(bar.EndDate) - std::trunc(input.PressDate);
@@ -77,7 +77,7 @@ void TKX_ChartMouse::StartStretch(TKX_BarNode &bar, bool startSide)
 {
     TKX_ChartInputState &input = m_chart.d->m_input;
     DeselectAllBars();
-    input.MovedBar = &bar;
+    input.SetMovedBar(TKX_HeldBar::Of(&bar));
     input.Mode = startSide ? M::SizingStart : M::SizingEnd;
     // The press date holds the end that stays.
     input.PressDate = startSide ? bar.EndDate : bar.StartDate;
@@ -91,7 +91,7 @@ void TKX_ChartMouse::StartStretch(TKX_BarNode &bar, bool startSide)
 void TKX_ChartMouse::DragBars(QPoint pos, Qt::KeyboardModifiers modifiers)
 {
     TKX_ChartInputState &input = m_chart.d->m_input;
-    TKX_BarNode *bar = input.MovedBar;
+    TKX_BarNode *bar = input.MovedBar();
     if (!bar || !m_chart.d->m_document)
         return;
     if (pos == input.PressPoint && !input.PointerMoved && !input.SyntheticMove)
@@ -190,7 +190,7 @@ void TKX_ChartMouse::DragBars(QPoint pos, Qt::KeyboardModifiers modifiers)
 void TKX_ChartMouse::DragStretch(QPoint pos)
 {
     TKX_ChartInputState &input = m_chart.d->m_input;
-    TKX_BarNode *bar = input.MovedBar;
+    TKX_BarNode *bar = input.MovedBar();
     TKX_DayList *days = m_chart.d->m_timeGrid.Days();
     if (!bar || !days)
         return;
@@ -234,7 +234,7 @@ void TKX_ChartMouse::CommitBarDrag()
 {
     TKX_ChartInputState &input = m_chart.d->m_input;
     TKX_BarDocument *document = m_chart.d->m_document;
-    TKX_BarNode *bar = input.MovedBar;
+    TKX_BarNode *bar = input.MovedBar();
     input.Mode = M::Idle;
     if (!bar || !document || !input.PointerMoved) {
         AfterCommit(bar);
@@ -253,7 +253,7 @@ void TKX_ChartMouse::CommitBarDrag()
 void TKX_ChartMouse::CommitStretch()
 {
     TKX_ChartInputState &input = m_chart.d->m_input;
-    TKX_BarNode *bar = input.MovedBar;
+    TKX_BarNode *bar = input.MovedBar();
     input.Mode = M::Idle;
     if (bar && m_chart.d->m_document && input.PointerMoved) {
         const bool exact = m_chart.d->m_timeGrid.IsHourRulerShown(448);

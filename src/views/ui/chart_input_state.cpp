@@ -2,6 +2,8 @@
 
 #include "views/ui/chart_input_state.h"
 
+#include "document/bars/bar_node.h"
+
 #include <QCursor>
 #include <QGuiApplication>
 
@@ -17,11 +19,18 @@ void TKX_ChartInputState::EndBusy()
         QGuiApplication::restoreOverrideCursor();
 }
 
+TKX_HeldBar TKX_HeldBar::Of(const TKX_BarNode *bar)
+{
+    if (!bar)
+        return {};
+    return {bar->GetLayerIndex(), bar->Serial()};
+}
+
 void TKX_ChartInputState::CancelDrag()
 {
     Mode = TKX_ChartEditMode::Idle;
-    MovedBar = nullptr;
-    LinkSource = nullptr;
+    m_movedBar = {};
+    m_linkSource = {};
     DraggedLabel = nullptr;
     DraggedColBook = nullptr;
     AskDeleteColBook = false;

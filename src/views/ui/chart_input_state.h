@@ -16,6 +16,16 @@
 class TKX_ColBookMark;
 class TKX_Label;
 
+// A bar a drag holds: its layer's index and its serial number, not its address. The drag finds
+// it in the plan each time it reads it, so a bar that went meanwhile (an undo or a reload read
+// every bar anew, a command freed it) is found no more instead of being read after it was freed.
+struct TKX_HeldBar {
+    int Layer = -1;
+    double Serial = 0;
+    static TKX_HeldBar Of(const TKX_BarNode *bar);
+    bool IsHeld() const { return Layer >= 0; }
+};
+
 // The input and drag state of the chart: what the running mouse interaction does (the edit
 // mode), where it was pressed, what it drags and where to, the bar and label under the pointer,
 // and the busy feedback of long operations. It answers the document's interaction role; the
@@ -33,6 +43,15 @@ public:
     }
     // The chart's answer for DefaultStartDate (it knows the first day in view).
     std::function<TDateTime(const TKX_CalendarRow &)> DefaultStart;
+    // The plan is about to read its bars anew: the chart ends the running drag as Esc does.
+    void EndInteraction() override
+    {
+        if (OnEndInteraction)
+            OnEndInteraction();
+    }
+    std::function<void()> OnEndInteraction;
+    // The chart's lookup of a held bar in its plan (null when the bar is there no more).
+    std::function<TKX_BarNode *(const TKX_HeldBar &)> FindBar;
     // A wait cursor over the application while any busy scope runs (nestable).
     void BeginBusy() override;
     void EndBusy() override;
@@ -49,8 +68,21 @@ public:
     TKX_BarNode *HoverBar = nullptr;
     TKX_Label *HoverLabel = nullptr;
     TKX_Label *DraggedLabel = nullptr;
-    TKX_BarNode *LinkSource = nullptr;
-    TKX_BarNode *MovedBar = nullptr;
+    // The first bar of a link line, and the bar moved, copied or stretched (or whose undated
+    // row a range fills); null when none is held or the held one is gone.
+    TKX_BarNode *LinkSource() const { return Find(m_linkSource); }
+    void SetLinkSource(const TKX_HeldBar &held) { m_linkSource = held; }
+    TKX_BarNode *MovedBar() const { return Find(m_movedBar); }
+    void SetMovedBar(const TKX_HeldBar &held) { m_movedBar = held; }
+    // A bar was held and is gone: the drag that held it cannot go on.
+    bool HeldBarGone() const
+    {
+        return (m_movedBar.IsHeld() && !MovedBar()) || (m_linkSource.IsHeld() && !LinkSource());
+    }
+    TKX_BarNode *Find(const TKX_HeldBar &held) const
+    {
+        return held.IsHeld() && FindBar ? FindBar(held) : nullptr;
+    }
     QPoint PressPoint;
     QPoint CurrentPoint;
     QPoint LinkStart; // content coordinates
@@ -99,7 +131,7 @@ public:
     TDateTime RulerDragDate = 0;
 
     // The bars selected before the press, which a cancelled drag selects again.
-    std::vector<TKX_BarNode *> SelectedAtPress;
+    std::vector<TKX_HeldBar> SelectedAtPress;
     // The label's place before its drag (row, offset in the row, date, width, height).
     int LabelRow = 0;
     int LabelOffset = 0;
@@ -118,4 +150,6 @@ public:
 
 private:
     int m_busyDepth = 0;
+    TKX_HeldBar m_movedBar;
+    TKX_HeldBar m_linkSource;
 };

@@ -36,7 +36,7 @@ void TKX_ChartMouse::CompleteLink(QPoint pos)
     TKX_ChartInputState &input = m_chart.d->m_input;
     TKX_BarDocument *document = m_chart.d->m_document;
     TKX_DayList *days = m_chart.d->m_timeGrid.Days();
-    TKX_BarNode *source = input.LinkSource;
+    TKX_BarNode *source = input.LinkSource();
     if (!document || !days || !source) {
         input.CancelDrag();
         return;
@@ -58,7 +58,7 @@ void TKX_ChartMouse::CompleteLink(QPoint pos)
         return;
     }
     input.Mode = M::Idle;
-    input.LinkSource = nullptr;
+    input.SetLinkSource({});
     AfterCommit(nullptr);
 }
 

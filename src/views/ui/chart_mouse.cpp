@@ -180,8 +180,9 @@ void TKX_ChartMouse::CancelMouseAction()
     // A drag has changed nothing in the plan: the selection of the press comes back.
     if (m_chart.d->m_document && input.Mode != TKX_ChartEditMode::Idle && !input.SelectedAtPress.empty()) {
         DeselectAllBars();
-        for (TKX_BarNode *bar : input.SelectedAtPress)
-            bar->SetSelected(true);
+        for (const TKX_HeldBar &held : input.SelectedAtPress)
+            if (TKX_BarNode *bar = input.Find(held))
+                bar->SetSelected(true);
     }
     input.SelectedAtPress.clear();
     input.CancelDrag();
@@ -191,6 +192,19 @@ void TKX_ChartMouse::CancelMouseAction()
     m_chart.SetJoinPending(false);
     m_chart.SetPaintBoxCursor(ccDefault);
     m_chart.Invalidate();
+}
+
+void TKX_ChartMouse::EndDrag()
+{
+    using M = TKX_ChartEditMode;
+    const M mode = m_chart.d->m_input.Mode;
+    if (mode == M::ShapeTool || mode == M::LabelTool || mode == M::JoinMulti || mode == M::JoinGroup ||
+        mode == M::SiGeTarget)
+        return;
+    // Idle, a press on a bar may still wait for its hold time to drag it.
+    if (mode == M::Idle && !m_chart.d->m_holdTimer.isActive() && !m_chart.d->m_input.MovedBar())
+        return;
+    CancelMouseAction();
 }
 
 // ---- the mode a press chooses ---------------------------------------------------------------
@@ -223,7 +237,7 @@ TKX_ChartEditMode TKX_ChartMouse::PressEditMode(const TKX_ChartHover &hover, Qt:
         // The press completes the link line (the link itself is the mouse handling's); the
         // Shift state ends with it.
         m_chart.d->m_input.Mode = M::Idle;
-        m_chart.d->m_input.LinkSource = nullptr;
+        m_chart.d->m_input.SetLinkSource({});
         shift = false;
         return m_chart.d->m_input.Mode;
     }
@@ -241,7 +255,7 @@ TKX_ChartEditMode TKX_ChartMouse::PressEditMode(const TKX_ChartHover &hover, Qt:
             if (layer == m_chart.d->m_rows.ActiveLayer() && bar->Kind != bkMulti &&
                 bar->Kind != bkCoordination) {
                 m_chart.d->m_input.Mode = M::Pointing;
-                m_chart.d->m_input.LinkSource = bar;
+                m_chart.d->m_input.SetLinkSource(TKX_HeldBar::Of(bar));
             }
         } else {
             if (!ctrl) {
@@ -289,7 +303,7 @@ TKX_ChartEditMode TKX_ChartMouse::PressEditMode(const TKX_ChartHover &hover, Qt:
                 if (m_chart.d->m_rows.ActiveLayer())
                     m_chart.d->m_rows.ActiveLayer()->Bars().DeselectAll();
                 SelectBarRow(*bar);
-                m_chart.d->m_input.MovedBar = bar;
+                m_chart.d->m_input.SetMovedBar(TKX_HeldBar::Of(bar));
                 m_chart.d->m_holdTimer.start();
             }
         } else if ((cursor == ccSizeL || cursor == ccSizeR) && !coordination) {
@@ -327,7 +341,7 @@ void TKX_ChartMouse::StartRange(const TKX_ChartHover &hover, TKX_BarNode *undate
         for (const auto &item : layer->Bars())
             if (item->Selected)
                 item->SetSelected(false);
-    m_chart.d->m_input.MovedBar = undated;
+    m_chart.d->m_input.SetMovedBar(TKX_HeldBar::Of(undated));
     m_chart.d->m_input.NewStart = m_chart.d->m_input.NewEnd = m_chart.d->m_input.PressDate;
     m_chart.d->m_input.PressRow = m_chart.d->m_input.TargetRow = hover.Row;
     m_chart.d->m_input.PressLayer = m_chart.d->m_input.TargetLayer = hover.LayerIndex;
@@ -374,9 +388,10 @@ TKX_BarNode *TKX_ChartMouse::CommitRange()
     // One undo step; a refused one (the user has been told why) is taken back whole.
     const plan_commands::Result done =
         plan_commands::RunAsOneStep(*m_chart.d->m_document, plan_commands::DragStep::DrawBar, [&]() -> TKX_ScheduleResult {
-            if (m_chart.d->m_input.MovedBar && m_chart.d->m_input.MovedBar->Kind == bkUndated) {
+            TKX_BarNode *undated = m_chart.d->m_input.MovedBar();
+            if (undated && undated->Kind == bkUndated) {
                 // The undated entry of the row takes the range and becomes a standard bar.
-                bar = row->GetMainBar() ? row->GetMainBar() : m_chart.d->m_input.MovedBar;
+                bar = row->GetMainBar() ? row->GetMainBar() : undated;
                 bar->SetBarStyle(bkStandard);
             } else {
                 bar = layer->Bars().AddBar();
@@ -438,6 +453,11 @@ void TKX_ChartMouse::HandleMouseMove(Qt::MouseButtons, Qt::KeyboardModifiers mod
     m_lastPos = pos;
     m_lastModifiers = modifiers;
     input.CurrentPoint = pos;
+    // The bar the drag held went meanwhile (a command freed it): the drag ends.
+    if (input.HeldBarGone()) {
+        CancelMouseAction();
+        return;
+    }
     if (m_chart.d->m_document->IsReadOnly() ||
         (m_chart.d->m_rows.ActiveLayer() && !m_chart.d->m_rows.ActiveLayer()->Enabled)) {
         m_chart.SetPaintBoxCursor(ccNoDrop);
@@ -571,7 +591,7 @@ void TKX_ChartMouse::HandleMouseDown(Qt::MouseButton button, Qt::KeyboardModifie
     for (const auto &layer : m_chart.d->m_document->Layers())
         for (const auto &bar : layer->Bars())
             if (bar->Selected)
-                input.SelectedAtPress.push_back(bar.get());
+                input.SelectedAtPress.push_back(TKX_HeldBar::Of(bar.get()));
     const TKX_ChartHover hover = HoverTest(pos, modifiers);
     PressEditMode(hover, modifiers);
     if (input.Mode == M::Pointing) {
@@ -675,6 +695,10 @@ void TKX_ChartMouse::HandleMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers
         (m_chart.d->m_rows.ActiveLayer() && !m_chart.d->m_rows.ActiveLayer()->Enabled) ||
         button != Qt::LeftButton)
         return;
+    if (input.HeldBarGone()) {
+        CancelMouseAction();
+        return;
+    }
     if (input.Mode == M::PressEmpty) {
         // Held long enough it draws a bar over the pressed day; else it was a click.
         if (m_chart.d->m_tickCount > 20) {
@@ -701,7 +725,7 @@ void TKX_ChartMouse::HandleMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers
         if (m_chart.OnSelectEnd)
             m_chart.OnSelectEnd(PressedRow(), input.PressDate, pointer);
         CommitRange();
-        input.MovedBar = nullptr;
+        input.SetMovedBar({});
         input.NewStart = 0;
         input.TargetRow = 0;
         input.SelectedAtPress.clear();
@@ -719,6 +743,7 @@ void TKX_ChartMouse::HandleMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers
     case M::MovingSelection:
     case M::CopyingBar:
     case M::CopyingSelection:
+        // The proposal is weighed again from the plan as it is now (its bars read afresh).
         if (pos != m_lastPos || input.PointerMoved)
             DragBars(pos, modifiers);
         CommitBarDrag();
@@ -740,8 +765,8 @@ void TKX_ChartMouse::HandleMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers
         break;
     case M::Idle:
         // A click on a bar before its hold time: the bar and its row are chosen (at the press).
-        if (held && input.MovedBar) {
-            input.MovedBar = nullptr;
+        if (held && input.MovedBar()) {
+            input.SetMovedBar({});
             m_chart.Table().UpdateGridRows();
         }
         break;
@@ -750,7 +775,7 @@ void TKX_ChartMouse::HandleMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers
     }
     input.SelectedAtPress.clear();
     if (input.Mode == M::Idle) {
-        input.MovedBar = nullptr;
+        input.SetMovedBar({});
         input.DraggedLabel = nullptr;
         input.DragFrame = QRect(-1, 0, 0, 0);
         m_chart.Invalidate();

@@ -50,6 +50,10 @@ public:
     TKX_ChartEditMode PressEditMode(const TKX_ChartHover &hover, Qt::KeyboardModifiers modifiers);
     static bool IsWithin(double center, double value, double tolerance);
     void CancelMouseAction();
+    // A command comes while the mouse drags (undo, redo, a reload, closing the plan, any command
+    // of the main window): the drag ends as Esc ends it, before the command changes the bars it
+    // shows. A tool that a command armed (shapes, labels, joins) stays armed.
+    void EndDrag();
 
     void HandleMouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, QPoint pos);
     void HandleMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint pos);

@@ -787,7 +787,7 @@ bool TKX_ChartPainter::PaintFeedback(QPainter &painter)
 {
     using M = TKX_ChartEditMode;
     bool painted = true;
-    if (m_chart.d->m_input.Mode == M::Pointing && m_chart.d->m_input.LinkSource) {
+    if (m_chart.d->m_input.Mode == M::Pointing && m_chart.d->m_input.LinkSource()) {
         DrawRubberLine(painter, m_chart.d->m_input.PressPoint, m_chart.d->m_input.CurrentPoint);
         DrawArrowHead(painter, m_chart.d->m_input.PressPoint, m_chart.d->m_input.CurrentPoint, true);
     } else if ((m_chart.d->m_input.Mode == M::FrameSelect || m_chart.d->m_input.Mode == M::ZoomRectangle ||
@@ -867,9 +867,9 @@ void TKX_ChartPainter::DrawTargetFrame(QPainter &painter, int row, TColor color,
     const int b = layer == m_chart.d->m_rows.ActiveLayer() ? layer->ActBarHeight() : layer->PasBarHeight();
     int top;
     // The bar's own place in its own row; in another row (a drag proposes it) the row's middle.
-    const TKX_BarNode *moved = m_chart.d->m_input.MovedBar;
+    const TKX_BarNode *moved = m_chart.d->m_input.MovedBar();
     if (moved && moved->Row > 0 && moved->Row == row && moved->GetLayerIndex() == layerIndex) {
-        top = m_chart.d->m_input.MovedBar->Geometry.BarRect.top();
+        top = moved->Geometry.BarRect.top();
     } else {
         const TKX_CalendarRow *target = layer->GetRow(row);
         top = target->TopOffset + (target->Height() / 2 - b / 2) - m_chart.TopRowOffset() + 1;

@@ -22,9 +22,63 @@
 #include <algorithm>
 #include <cmath>
 
+namespace
+{
+// Pixels left of a selected bar's start when the bar is wider than the view (and, centred, at
+// least this much room on either side).
+constexpr int kBarMargin = 40;
+} // namespace
+
 void TKX_ChartZoom::AfterZoomCommand()
 {
     m_chart.ScrollBoxChange(TKX_ScrollAxis::Horizontal);
+}
+
+TKX_ChartZoom::ViewAnchor TKX_ChartZoom::TakeViewAnchor() const
+{
+    ViewAnchor anchor;
+    const TKX_DayList *days = m_chart.d->m_timeGrid.Days();
+    if (!days || days->IsEmpty())
+        return anchor;
+    if (const TKX_CalendarLayer *layer = m_chart.d->m_rows.ActiveLayer())
+        if (const TKX_BarNode *bar = layer->Bars().GetFirstSelected(); bar && bar->StartDate > 0) {
+            anchor.BarStart = bar->StartDate;
+            anchor.BarEnd = std::max(bar->StartDate, bar->EndDate);
+            return anchor;
+        }
+    const int middle = m_chart.HorizontalScrollPosition() + m_chart.d->m_paintBox->width() / 2;
+    const TDateTime day = std::floor(days->GetDay(days->IndexOfPixel(middle))->Date);
+    anchor.Day = day;
+    if (days->DayWidth() > 0)
+        anchor.IntoDay = double(middle - days->DateToPixel(false, day)) / days->DayWidth();
+    return anchor;
+}
+
+void TKX_ChartZoom::ShowViewAnchor(const ViewAnchor &anchor)
+{
+    const TKX_DayList *days = m_chart.d->m_timeGrid.Days();
+    const int width = m_chart.d->m_paintBox->width();
+    if (!days || days->IsEmpty() || (anchor.BarStart == 0 && anchor.Day == 0))
+        return;
+    int position = 0;
+    if (anchor.BarStart > 0) {
+        const int left = days->DateToPixel(false, anchor.BarStart);
+        const int right = days->DateToPixel(true, anchor.BarEnd);
+        position = right - left <= width - 2 * kBarMargin ? (left + right - width) / 2 : left - kBarMargin;
+    } else {
+        position = int(std::lround(days->DateToPixel(false, anchor.Day) + anchor.IntoDay * days->DayWidth())) -
+                   width / 2;
+    }
+    m_chart.SetHorizontalScrollPosition(std::max(0, position));
+    m_chart.ClampHorizontalPosition();
+}
+
+void TKX_ChartZoom::ZoomKeepingView(double width)
+{
+    const ViewAnchor anchor = TakeViewAnchor();
+    m_chart.SetZoomFactor(width);
+    ShowViewAnchor(anchor);
+    AfterZoomCommand();
 }
 
 void TKX_ChartZoom::ZoomIn()
@@ -32,8 +86,7 @@ void TKX_ChartZoom::ZoomIn()
     const TKX_DayList *days = m_chart.d->m_timeGrid.Days();
     if (!days || days->DayWidth() >= ZoomInLimit)
         return;
-    m_chart.SetZoomFactor(days->DayWidth() * ZoomStep);
-    AfterZoomCommand();
+    ZoomKeepingView(days->DayWidth() * ZoomStep);
 }
 
 void TKX_ChartZoom::ZoomOut()
@@ -41,8 +94,7 @@ void TKX_ChartZoom::ZoomOut()
     const TKX_DayList *days = m_chart.d->m_timeGrid.Days();
     if (!days || days->DayWidth() <= 0)
         return;
-    m_chart.SetZoomFactor(days->DayWidth() / ZoomStep);
-    AfterZoomCommand();
+    ZoomKeepingView(days->DayWidth() / ZoomStep);
 }
 
 void TKX_ChartZoom::ZoomAll()
@@ -136,11 +188,12 @@ void TKX_ChartZoom::ZoomPrevious(int index)
     const int i = index == -1 ? m_chart.d->m_timeGrid.ZoomHistory().Index() : index;
     if (i < 0 || i >= m_chart.d->m_timeGrid.ZoomHistory().Count())
         return; // nothing to go back to
-    m_chart.SetHorizontalScrollPosition(0);
+    const ViewAnchor anchor = TakeViewAnchor();
     m_chart.d->m_timeGrid.ZoomHistory().SetRestoring(true);
     const std::optional<double> factor = m_chart.d->m_timeGrid.ZoomHistory().TakePrevious(i);
     m_chart.SetZoomFactor(*factor);
     m_chart.d->m_timeGrid.ZoomHistory().SetRestoring(false);
+    ShowViewAnchor(anchor);
     AfterZoomCommand();
 }
 
@@ -148,16 +201,13 @@ void TKX_ChartZoom::ZoomDays()
 {
     if (!m_chart.d->m_timeGrid.FirstDay())
         return;
-    m_chart.SetZoomFactor(ZoomDaysWidth);
-    ShowPeriodStart();
+    ZoomKeepingView(ZoomDaysWidth);
 }
 
 void TKX_ChartZoom::ZoomToFixedWidth(double (*width)(const std::array<double, 9> &limits))
 {
-    if (const TKX_DayNode *first = m_chart.d->m_timeGrid.FirstDay()) {
-        m_chart.SetZoomFactor(width(first->ZoomLimits));
-        ShowPeriodStart();
-    }
+    if (const TKX_DayNode *first = m_chart.d->m_timeGrid.FirstDay())
+        ZoomKeepingView(width(first->ZoomLimits));
 }
 
 void TKX_ChartZoom::ZoomHours()

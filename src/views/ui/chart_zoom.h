@@ -39,9 +39,25 @@ public:
     // rows brought to the middle of the rows in view.
     void JumpToBookmarks(const TKX_ColBookList *dates, const TKX_RowBookList *rows);
 
+    // What a zoom keeps in view: the selected bar of the active layer, else the place at the
+    // middle of what was shown. Taken before the day width changes, applied after it.
+    struct ViewAnchor {
+        TDateTime BarStart = 0; // the selected bar's dates (0: none selected)
+        TDateTime BarEnd = 0;
+        TDateTime Day = 0; // else the day at the middle and how far into it the middle lay
+        double IntoDay = 0;
+    };
+    ViewAnchor TakeViewAnchor() const;
+    // Scrolls so that the anchor is in view at the present day width: the selected bar in the
+    // middle (its start 40 pixels from the left edge when it is wider than the view), else the
+    // remembered place at the middle again.
+    void ShowViewAnchor(const ViewAnchor &anchor);
+
 private:
     void AfterZoomCommand();
-    // Zooms to a width taken from the first day's thresholds and shows the period's start.
+    // Sets the day width as a zoom command does: the anchor stays in view.
+    void ZoomKeepingView(double width);
+    // Zooms to a width taken from the first day's thresholds; the anchor stays in view.
     void ZoomToFixedWidth(double (*width)(const std::array<double, 9> &limits));
     void ShowRowsWithBars();
 

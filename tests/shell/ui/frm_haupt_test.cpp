@@ -15,6 +15,9 @@
 
 #include <gmock/gmock.h>
 
+#include <string>
+#include <vector>
+
 #include <QAction>
 #include <QComboBox>
 #include <QFontComboBox>
@@ -101,33 +104,44 @@ TEST_F(MainWindowTest, StartActionsAreOffUntilTheStartIsDone)
     EXPECT_FALSE(window.acViewProjects->isVisible()) << "no Project.DAT";
 }
 
-// At a first start (no place kept for them) the tool windows dock as tabs into the dock area,
-// which takes the widest one's width; the one opened last is the page in front.
-TEST_F(MainWindowTest, FirstStartDocksToolWindowsWithTheirWidths)
+// At a first start (no place kept for them) the tool windows float with their widths, inside the
+// main window below its tool bars, none over another; the dock area stays closed.
+TEST_F(MainWindowTest, FirstStartFloatsToolWindowsWithTheirWidthsBesideEachOther)
 {
     auto window = Start();
     struct Case {
         TKX_ToolWindowKind kind;
         const char *name;
-        int dockWidth;
+        int width;
     } cases[] = {{TKX_ToolWindowKind::Layers, "frmLayer", 220},
                  {TKX_ToolWindowKind::Bookmarks, "frmBookmark", 250},
-                 {TKX_ToolWindowKind::Styles, "frmStyle", 250},
-                 {TKX_ToolWindowKind::Shapes, "frmShape", 250}};
+                 {TKX_ToolWindowKind::Styles, "frmStyle", 245},
+                 {TKX_ToolWindowKind::Shapes, "frmShape", 220}};
+    const QRect area(window->centralWidget()->mapToGlobal(QPoint(0, 0)), window->centralWidget()->size());
+    std::vector<QRect> framedBefore;
     for (const Case &c : cases) {
         window->ToolWindowAction(c.kind)->trigger();
         QWidget *tool = window->ToolWindow(c.kind);
         ASSERT_NE(tool, nullptr) << c.name;
         EXPECT_EQ(tool->objectName(), QLatin1String(c.name));
-        EXPECT_TRUE(window->IsDocked(tool)) << c.name;
-        EXPECT_EQ(window->DockPanelWidth(), c.dockWidth) << c.name;
-        EXPECT_EQ(window->DockPages()->currentWidget(), tool) << c.name;
-        EXPECT_TRUE(tool->isVisible()) << c.name;
+        EXPECT_FALSE(window->IsDocked(tool)) << c.name;
+        EXPECT_TRUE(tool->isWindow() && tool->isVisible()) << c.name;
+        EXPECT_EQ(tool->width(), std::max(c.width, tool->minimumSizeHint().width())) << c.name;
+        // Inside the client area, room left for the frame the window manager puts round it (at
+        // least a title bar of 30 pixels and borders of 4), over none of the others.
+        const QRect framed = tool->geometry().marginsAdded(QMargins(4, 30, 4, 4));
+        const auto text = [](const QRect &r) {
+            return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) + "x" +
+                   std::to_string(r.height());
+        };
+        EXPECT_TRUE(area.contains(tool->geometry())) << c.name << ": " << text(tool->geometry()) << " in " << text(area);
+        EXPECT_GE(framed.top(), area.top()) << c.name << " below the tool bars";
+        for (const QRect &other : framedBefore)
+            EXPECT_FALSE(other.intersects(framed)) << c.name << ": " << text(framed) << " over " << text(other);
+        framedBefore.push_back(framed);
     }
-    EXPECT_TRUE(window->DockSplitterVisible());
-    // Only the page in front shows; the others wait behind their tabs.
-    for (TKX_ToolWindowKind kind : {TKX_ToolWindowKind::Layers, TKX_ToolWindowKind::Bookmarks, TKX_ToolWindowKind::Styles})
-        EXPECT_FALSE(window->ToolWindow(kind)->isVisible());
+    EXPECT_EQ(window->DockPanelWidth(), 0);
+    EXPECT_FALSE(window->DockSplitterVisible());
 
     // Unchecking closes and forgets the window; its close button does the same.
     window->ToolWindowAction(TKX_ToolWindowKind::Layers)->trigger();
@@ -135,7 +149,7 @@ TEST_F(MainWindowTest, FirstStartDocksToolWindowsWithTheirWidths)
     window->ToolWindow(TKX_ToolWindowKind::Shapes)->close();
     EXPECT_EQ(window->ToolWindow(TKX_ToolWindowKind::Shapes), nullptr);
     EXPECT_FALSE(window->ToolWindowAction(TKX_ToolWindowKind::Shapes)->isChecked());
-    EXPECT_EQ(window->DockPages()->count(), 2);
+    EXPECT_EQ(window->DockPages()->count(), 0);
 }
 
 // A window the user let float opens floating with its width, where it was left.
@@ -207,7 +221,10 @@ TEST_F(MainWindowTest, UndockingIsRefusedUnlessAllowed)
 TEST_F(MainWindowTest, AToolWindowLetFloatComesBackFloatingWhereItWasLeft)
 {
     {
-        auto window = Start({QStringLiteral("[Grundeinstellungen]"), QStringLiteral("AllowUndock=1")});
+        // Both were left docked.
+        auto window = Start({QStringLiteral("[Grundeinstellungen]"), QStringLiteral("AllowUndock=1"),
+                             QStringLiteral("[frmLayer]"), QStringLiteral("Floating=0"), QStringLiteral("[frmBookmark]"),
+                             QStringLiteral("Floating=0")});
         window->ToolWindowAction(TKX_ToolWindowKind::Bookmarks)->trigger();
         window->ToolWindowAction(TKX_ToolWindowKind::Layers)->trigger();
         QWidget *layers = window->ToolWindow(TKX_ToolWindowKind::Layers);

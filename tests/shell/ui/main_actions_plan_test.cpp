@@ -43,11 +43,13 @@
 #include "views/ui/chart_zoom.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QToolBar>
 
@@ -645,4 +647,51 @@ TEST_F(MainActionsOnPlanTest, ALayersVisibilityReachesTheLayerTable)
     window.SetLayerVisible(0, false);
     ASSERT_TRUE(layers.Locate(QStringLiteral("LayerNum"), 0));
     EXPECT_FALSE(layers.Value(QStringLiteral("Visible")).toBool());
+}
+
+// A command of the main window that comes while a bar is dragged (its key pressed with the
+// button held) ends the drag first, as Esc does, also one that does not read the bars anew: the
+// release then commits nothing.
+TEST_F(MainActionsOnPlanTest, ACommandEndsARunningDragFirst)
+{
+    TfrmPlan &window = OpenSmallPlan();
+    window.show();
+    TKX_BarCalendar &chart = window.Chart();
+    chart.Zoom().ZoomDays();
+    chart.UpdateScrollBars();
+    QWidget *box = chart.PaintBox();
+    const auto middleOf = [&](int row) {
+        const TKX_BarNode &bar = *MainBar(window, row);
+        const TKX_DayList &days = *window.BarDocument().DayList();
+        const int x = (days.DateToPixel(false, bar.StartDate) + days.DateToPixel(true, bar.EndDate)) / 2 -
+                      chart.HorizontalScrollPosition();
+        const TKX_CalendarRow &place = *window.BarDocument().Layers().GetItem(0)->GetRow(row);
+        return QPoint(x, place.TopOffset + place.Height() / 2 - chart.TopRowOffset());
+    };
+    const auto move = [&](QPoint pos, Qt::MouseButtons buttons) {
+        QMouseEvent event(QEvent::MouseMove, pos, box->mapToGlobal(pos), Qt::NoButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(box, &event);
+    };
+    // Commands that change the view only: the plan stays as it is, and so must the drag's bars.
+    const char *const actions[] = {"acViewZoomToHours", "acViewZoomIn", "acViewShowLinks"};
+    ClearSelection(window);
+    const std::string before = State(window).toStdString();
+    for (const char *action : actions) {
+        SCOPED_TRACE(action);
+        ClearSelection(window); // a bar pressed alone is dragged alone
+        chart.Zoom().ZoomDays();
+        const QPoint from = middleOf(3);
+        move(from, Qt::NoButton);
+        QTest::mousePress(box, Qt::LeftButton, Qt::NoModifier, from);
+        move(from + QPoint(8, 0), Qt::LeftButton);
+        move(from + QPoint(36, 0), Qt::LeftButton);
+        ASSERT_EQ(chart.Input().Mode, TKX_ChartEditMode::MovingBar);
+        ASSERT_TRUE(Enabled(action));
+        Action(action)->trigger();
+        EXPECT_EQ(chart.Input().Mode, TKX_ChartEditMode::Idle) << "the command ended the drag";
+        EXPECT_EQ(chart.Input().MovedBar(), nullptr);
+        move(from + QPoint(60, 0), Qt::LeftButton);
+        QTest::mouseRelease(box, Qt::LeftButton, Qt::NoModifier, from + QPoint(60, 0));
+        EXPECT_EQ(State(window).toStdString(), before) << "the release committed nothing";
+    }
 }

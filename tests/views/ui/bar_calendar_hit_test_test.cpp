@@ -27,6 +27,7 @@ protected:
     {
         Layer(1).SetVisible(true);
         m_chart.Zoom().ZoomDays();
+        m_chart.Zoom().ShowPeriodStart();
         // Monday 11 to Friday 15 March on row 2 of the working layer: 5 days of 12 pixels.
         m_bar = NewBar(0, 2, Day(3, 11), 5);
         m_other = NewBar(1, 4, Day(3, 11), 5);
@@ -293,7 +294,7 @@ TEST_F(ChartHitTest, PressOnThePaintBoxStartsSizingOrMovingAndReleaseEndsIt)
     EXPECT_EQ(m_chart.Input().Cursor, ccSizeR);
     QTest::mousePress(box, Qt::LeftButton, Qt::NoModifier, {right - 2, y});
     EXPECT_EQ(m_chart.Input().EditMode(), TKX_ChartEditMode::SizingEnd);
-    EXPECT_EQ(m_chart.Input().MovedBar, m_bar);
+    EXPECT_EQ(m_chart.Input().MovedBar(), m_bar);
     QTest::mouseRelease(box, Qt::LeftButton, Qt::NoModifier, {right + 10, y});
     EXPECT_EQ(m_chart.Input().EditMode(), TKX_ChartEditMode::Idle);
 

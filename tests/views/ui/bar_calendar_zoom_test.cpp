@@ -14,6 +14,7 @@
 #include <QApplication>
 
 #include <algorithm>
+#include <functional>
 #include <QStyle>
 
 namespace
@@ -48,8 +49,54 @@ TEST_F(ChartZoom, FixedZoomsSetTheDayWidthAndTheRulerRows)
         EXPECT_DOUBLE_EQ(m_document.DayList()->DayWidth(), c.width) << c.name;
         EXPECT_DOUBLE_EQ(m_document.DayWidth, c.width) << c.name;
         EXPECT_EQ(m_chart.Ruler().Style(), c.rows) << c.name;
-        // The four fixed zooms show the period's start.
-        EXPECT_EQ(m_chart.HorizontalScrollPosition(), 1) << c.name;
+    }
+}
+
+// Every zoom command keeps the selected bar in view (in the middle when it fits, else its start 40
+// pixels from the left edge), or with nothing selected the place shown in the middle: at the
+// middle again, the day and how far into it.
+TEST_F(ChartZoom, AZoomKeepsTheSelectedBarOrElseTheMiddleInView)
+{
+    const int width = m_chart.PaintBox()->width();
+    // Thursday 19 September 2024, 2 working days, far from the period's start.
+    TKX_BarNode *bar = NewBar(0, 2, Day(9, 19, 8), 2);
+    ASSERT_EQ(bar->EndDate, Day(9, 20, 17));
+    struct Case {
+        const char *name;
+        std::function<void(TKX_ChartZoom &)> zoom;
+    };
+    const Case cases[] = {
+        {"hours", [](TKX_ChartZoom &z) { z.ZoomHours(); }},
+        {"quarter hours", [](TKX_ChartZoom &z) { z.ZoomQuarterHours(); }},
+        {"half hours", [](TKX_ChartZoom &z) { z.ZoomHalfHours(); }},
+        {"days", [](TKX_ChartZoom &z) { z.ZoomDays(); }},
+        {"in", [](TKX_ChartZoom &z) { z.ZoomIn(); }},
+        {"out", [](TKX_ChartZoom &z) { z.ZoomOut(); }},
+        {"previous", [](TKX_ChartZoom &z) { z.ZoomPrevious(); }},
+    };
+    const TKX_DayList &days = *m_document.DayList();
+    bar->SetSelected(true);
+    for (const Case &c : cases) {
+        m_chart.SetHorizontalScrollPosition(0);
+        c.zoom(m_chart.Zoom());
+        const int left = days.DateToPixel(false, bar->StartDate);
+        const int right = days.DateToPixel(true, bar->EndDate);
+        const int position = m_chart.HorizontalScrollPosition();
+        // An oracle of the rule: the bar's middle at the view's, or its start 40 pixels in.
+        const int expected = right - left <= width - 80 ? (left + right - width) / 2 : left - 40;
+        EXPECT_EQ(position, expected) << c.name;
+        EXPECT_GE(left - position, 0) << c.name << ": the bar starts in view";
+    }
+
+    bar->SetSelected(false);
+    for (const Case &c : cases) {
+        m_chart.Zoom().ZoomDays();
+        m_chart.SetHorizontalScrollPosition(days.DateToPixel(false, Day(6, 3)) + 6 - width / 2);
+        // The middle lies half way into Monday 3 June.
+        c.zoom(m_chart.Zoom());
+        const int middle = m_chart.HorizontalScrollPosition() + width / 2;
+        const double into = (middle - days.DateToPixel(false, Day(6, 3))) / days.DayWidth();
+        EXPECT_NEAR(into, 0.5, 1.0 / days.DayWidth() + 1e-9) << c.name;
     }
 }
 

@@ -43,6 +43,7 @@ protected:
     ChartEditing()
     {
         m_chart.Zoom().ZoomDays();
+        m_chart.Zoom().ShowPeriodStart();
         m_mauern = Activity(2, QStringLiteral("Mauern"), Day(3, 11), 5);
         m_putzen = Activity(3, QStringLiteral("Putzen"), Day(3, 18), 3);
         m_dach = Activity(8, QStringLiteral("Dach"), Day(4, 1), 5);
@@ -757,10 +758,81 @@ TEST_F(ChartEditing, ADragEndsCleanlyWhenThePlanIsClosedUnderIt)
     ASSERT_EQ(m_chart.Input().EditMode(), TKX_ChartEditMode::MovingBar);
     m_chart.SetBarDocument(nullptr);
     EXPECT_EQ(m_chart.Input().EditMode(), TKX_ChartEditMode::Idle);
-    EXPECT_EQ(m_chart.Input().MovedBar, nullptr);
+    EXPECT_EQ(m_chart.Input().MovedBar(), nullptr);
     // The release that follows finds nothing to commit.
     QTest::mouseRelease(box, Qt::LeftButton, Qt::NoModifier, from + QPoint(30, 0));
     EXPECT_EQ(Place(m_mauern), "11.03.-15.03. row 2");
+}
+
+// The plan reads its bars anew under a running drag (undo, redo, a reload of the plan) or a
+// command frees the dragged bar: the drag ends as Esc ends it, and the moves and the release that
+// follow neither read the bars it held nor commit anything.
+TEST_F(ChartEditing, ADragEndsWhenThePlanReadsItsBarsAnewOrItsBarGoes)
+{
+    using M = TKX_ChartEditMode;
+    QWidget *box = m_chart.PaintBox();
+    // One step to take back: Dach a week later.
+    Drag(Middle(*m_dach), Middle(*m_dach, 7 * DayWidth()));
+    ASSERT_EQ(Place(At(8)), "08.04.-12.04. row 8");
+    const int steps = m_document.UndoPosition();
+    struct Case {
+        const char *what;
+        bool stretch;
+        std::function<void()> command;
+        const char *dach; // Dach after the command and the rest of the drag
+        int steps;
+    } cases[] = {
+        {"undo under a move", false, [this] { ASSERT_EQ(m_document.Undo(), 0); },
+         "01.04.-05.04. row 8", -1},
+        {"redo under a stretch", true, [this] { ASSERT_EQ(m_document.Redo(), 0); },
+         "08.04.-12.04. row 8", 0},
+        {"the plan read again under a move", false,
+         [this] { m_document.ClearPlan(); },
+         "-", 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TKX_BarNode *dach = At(8);
+        ASSERT_NE(dach, nullptr);
+        Layer(0).Bars().DeselectAll(); // a bar pressed alone is dragged alone
+        const QPoint from = c.stretch ? NearEnd(*dach) : Middle(*dach);
+        Move(from, Qt::NoButton);
+        QTest::mousePress(box, Qt::LeftButton, Qt::NoModifier, from);
+        Move(from + QPoint(8, 0));
+        Move(from + QPoint(2 * DayWidth(), 0));
+        ASSERT_EQ(m_chart.Input().EditMode(), c.stretch ? M::SizingEnd : M::MovingBar);
+        c.command();
+        EXPECT_EQ(m_chart.Input().EditMode(), M::Idle) << "the drag ended";
+        EXPECT_EQ(m_chart.Input().MovedBar(), nullptr);
+        m_chart.ShowPlanReadAgain();
+        Move(from + QPoint(3 * DayWidth(), 0));
+        QTest::mouseRelease(box, Qt::LeftButton, Qt::NoModifier, from + QPoint(4 * DayWidth(), 0));
+        const TKX_CalendarRow *row8 = Layer(0).GetRow(8);
+        EXPECT_EQ(Place(row8 && row8->HasBars() ? At(8) : nullptr), c.dach);
+        EXPECT_EQ(m_document.UndoPosition(), steps + c.steps) << "the release committed nothing";
+    }
+}
+
+// A command frees the bar a drag holds (the drag is not told): the next move finds the bar gone
+// by its serial number and ends the drag instead of reading freed memory.
+TEST_F(ChartEditing, ADragWhoseBarWasFreedEndsAtTheNextMove)
+{
+    QWidget *box = m_chart.PaintBox();
+    const QPoint from = Middle(*m_dach);
+    Move(from, Qt::NoButton);
+    QTest::mousePress(box, Qt::LeftButton, Qt::NoModifier, from);
+    Move(from + QPoint(8, 0));
+    ASSERT_EQ(m_chart.Input().EditMode(), TKX_ChartEditMode::MovingBar);
+    ASSERT_EQ(m_chart.Input().MovedBar(), m_dach);
+    const int steps = m_document.UndoPosition();
+    Layer(0).Bars().DeleteBar(m_dach);
+    m_dach = nullptr;
+    EXPECT_TRUE(m_chart.Input().HeldBarGone());
+    Move(from + QPoint(2 * DayWidth(), 0));
+    EXPECT_EQ(m_chart.Input().EditMode(), TKX_ChartEditMode::Idle);
+    QTest::mouseRelease(box, Qt::LeftButton, Qt::NoModifier, from + QPoint(2 * DayWidth(), 0));
+    EXPECT_EQ(m_document.UndoPosition(), steps);
+    EXPECT_FALSE(Layer(0).GetRow(8)->HasBars());
 }
 
 TEST_F(ChartEditing, ABarDrawnOverARangeIsOneUndoStep)

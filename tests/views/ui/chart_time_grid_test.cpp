@@ -134,7 +134,14 @@ TEST(ChartInputStateAlone, AnswersTheInteractionRole)
     TKX_BarNode *const bar = reinterpret_cast<TKX_BarNode *>(&input); // never dereferenced
     EXPECT_EQ(role.EditMode(), TKX_ChartEditMode::Idle);
     input.Mode = TKX_ChartEditMode::SizingEnd;
-    input.MovedBar = bar;
+    // Held bars are found through the chart's lookup, by layer and serial.
+    const TKX_HeldBar held{0, 17};
+    input.FindBar = [&](const TKX_HeldBar &asked) {
+        return asked.Layer == held.Layer && asked.Serial == held.Serial ? bar : nullptr;
+    };
+    input.SetMovedBar(held);
+    EXPECT_EQ(input.MovedBar(), bar);
+    EXPECT_FALSE(input.HeldBarGone());
     input.DragShift = 17;
     EXPECT_EQ(role.EditMode(), TKX_ChartEditMode::SizingEnd);
     role.ResetDragOffset();
@@ -143,14 +150,20 @@ TEST(ChartInputStateAlone, AnswersTheInteractionRole)
     EXPECT_EQ(input.HoverBar, bar);
 
     // Cancelling forgets the drag, not the bar under the pointer.
-    input.LinkSource = bar;
+    input.SetLinkSource(held);
+    EXPECT_EQ(input.LinkSource(), bar);
+    // A held bar the plan no longer has is gone.
+    input.SetLinkSource(TKX_HeldBar{0, 18});
+    EXPECT_EQ(input.LinkSource(), nullptr);
+    EXPECT_TRUE(input.HeldBarGone());
     input.DragFrame = QRect(3, 4, 5, 6);
     input.TargetRow = 4;
     input.NewStart = 45000;
     input.CancelDrag();
     EXPECT_EQ(input.Mode, TKX_ChartEditMode::Idle);
-    EXPECT_EQ(input.MovedBar, nullptr);
-    EXPECT_EQ(input.LinkSource, nullptr);
+    EXPECT_EQ(input.MovedBar(), nullptr);
+    EXPECT_EQ(input.LinkSource(), nullptr);
+    EXPECT_FALSE(input.HeldBarGone());
     EXPECT_EQ(input.DragFrame, QRect(-1, 0, 0, 0));
     EXPECT_EQ(input.TargetRow, 0);
     EXPECT_EQ(input.NewStart, 0);

@@ -401,7 +401,7 @@ TEST_F(PlanWindowTest, APlanWithoutItsProfileAsksOnceWhateverTheButton)
         TfrmPlan *window = main.CurrentPlanForm();
         ASSERT_NE(window, nullptr);
         EXPECT_TRUE(window->BarDocument().IsReadOnly());
-        EXPECT_GE(BarCount(window->BarDocument()), 60);
+        EXPECT_EQ(BarCount(window->BarDocument()), 75);
         main.acFileClose->trigger();
         Settle();
     }

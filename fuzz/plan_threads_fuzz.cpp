@@ -2,7 +2,7 @@
 // workers taking a section at a time, then written. Both reads must give the same model (layers,
 // rows, bars with their dates, values and links) and the same loading errors, find the plan cut
 // short or not alike, and both first saves the same bytes. The plan saved is then read and saved
-// twice more, and the last two saves must give the same bytes.
+// again, and must give the bytes of the first save.
 
 #include "fuzz_support.h"
 
@@ -144,12 +144,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         Fail("the version 3.0 bytes differ between one thread and several");
     if (threads.version20 != alone.version20)
         Fail("the version 2.0 bytes differ between one thread and several");
-    // Apart from the threads: a plan saved, read and saved again gives the same bytes. The first
-    // save of a damaged input may still change on its first way back (an address section with no
-    // address, a note's serial, the minutes of a duration): the bytes are compared from the second
-    // save on, where the plan must have come to rest.
-    const QByteArray second = ReadAndWrite(alone.version30, true).version30;
-    if (ReadAndWrite(second, false).version30 != second)
-        Fail("a saved plan read and saved again gives other bytes");
+    // Apart from the threads: a plan read and saved gives its final bytes at the first save, also
+    // when the input was damaged: the first save read and saved again gives the same bytes.
+    if (ReadAndWrite(alone.version30, true).version30 != alone.version30)
+        Fail("the first save of the plan read and saved again gives other bytes");
     return 0;
 }

@@ -257,7 +257,23 @@ bool TKX_TextLineStream::FillNext(Block &block, std::size_t firstLine) const
     Fill(block, bytes, size);
     block.firstLine = firstLine;
     m_lastLineEnded = block.endsWithLineBreak;
+    const qsizetype taken = std::min<qsizetype>(qsizetype(block.lines.size()), kLastLines);
+    if (taken > 0) {
+        m_lastLines.remove(0, std::max<qsizetype>(0, m_lastLines.size() + taken - kLastLines));
+        for (auto line = block.lines.end() - taken; line != block.lines.end(); ++line)
+            m_lastLines.append(line->toString());
+    }
     return true;
+}
+
+QStringList TKX_TextLineStream::LastLines() const
+{
+    if (m_streaming)
+        return m_lastLines;
+    QStringList last;
+    for (std::size_t i = m_whole.size() - std::min<std::size_t>(m_whole.size(), kLastLines); i < m_whole.size(); ++i)
+        last.append(m_whole[i].toString());
+    return last;
 }
 
 std::unique_ptr<TKX_TextLineStream::Block> TKX_TextLineStream::NextBlock() const

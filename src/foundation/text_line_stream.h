@@ -5,6 +5,7 @@
 #include <QByteArrayView>
 #include <QIODevice>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 #include <cstddef>
@@ -107,6 +108,12 @@ public:
     // text is read, whether the text ends with one (a text cut in the middle of a line does not).
     // Lines handed over already split count as ended.
     bool EndsWithLineBreak() const { return m_lastLineEnded; }
+    // The last lines of the text read so far, the last one last: at most kLastLines of them,
+    // copied as their blocks are made, so that they are at hand once the whole text is read,
+    // whatever the reader has released. A text that ends with a line break has no empty line
+    // after it.
+    static constexpr qsizetype kLastLines = 4;
+    QStringList LastLines() const;
 
     // Where the blocks' bytes come from: whole lines, in order.
     class Source;
@@ -147,6 +154,7 @@ private:
     mutable bool m_atEnd = false;
     mutable bool m_readFailed = false;
     mutable bool m_lastLineEnded = true;                 // of the newest block made
+    mutable QStringList m_lastLines;                     // of the blocks made (LastLines)
     mutable const QStringView *m_newest = nullptr;       // the lines of the newest block …
     mutable std::size_t m_newestFirst = std::size_t(-1); // … from this line on
     mutable std::size_t m_oldestEnd = std::size_t(-1);   // the line after the oldest block held

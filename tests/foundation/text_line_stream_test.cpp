@@ -63,6 +63,23 @@ TEST(TextLineStream, BlocksOfAnySizeGiveTheLinesOfTheWholeText)
     }
 }
 
+// The last lines are those of the whole text, in blocks of any size and after every line was
+// released; lines split already give theirs too.
+TEST(TextLineStream, TheLastLinesAreThoseOfTheWholeText)
+{
+    for (const QByteArray &bytes : LineEndCases()) {
+        const QStringList expected = SplitTextLines(DecodeWindows1252(bytes));
+        const QStringList last = expected.mid(std::max<qsizetype>(0, expected.size() - TKX_TextLineStream::kLastLines));
+        for (const std::size_t blockBytes : {1u, 2u, 3u, 5u, 16u, 1024u * 1024u}) {
+            const auto stream = TKX_TextLineStream::FromWindows1252(bytes, blockBytes);
+            ReadAll(*stream);
+            stream->Release(std::size_t(expected.size()));
+            EXPECT_EQ(stream->LastLines(), last) << bytes.toStdString() << " in blocks of " << blockBytes;
+        }
+        EXPECT_EQ(TKX_TextLineStream(TKX_TextLines::FromLines(expected)).LastLines(), last);
+    }
+}
+
 TEST(TextLineStream, ManyBlocksReusedKeepTheirOrder)
 {
     // Thousands of blocks are decoded, released and filled again.

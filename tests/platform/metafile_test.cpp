@@ -545,7 +545,9 @@ EmfWriter EmfHostile()
     for (int i = 0; i < 6; ++i)
         xform.U32(0x7FC00000);
     emf.RecordBytes(35, xform.Data());
+    // Filled, so that the bits are the same in every build: an image's memory is not cleared.
     QImage bitmap(1, 1, QImage::Format_RGB32);
+    bitmap.fill(kRed);
     QByteArray bits = test_metafile::DibBits(bitmap);
     QByteArray info = test_metafile::DibHeader(bitmap);
     qToLittleEndian<qint32>(0x7FFFFFFF, info.data() + 4);

@@ -10,6 +10,8 @@
 #include "foundation/number_format.h"
 
 #include <QFileInfo>
+
+#include <algorithm>
 #include <QPainter>
 
 namespace
@@ -131,7 +133,10 @@ void TKX_GraphicList::DrawOnPage(QPainter &painter, const TKX_PageMetrics &page)
 
 void TKX_GraphicList::WriteSection(QStringList &lines) const
 {
-    if (m_items.empty())
+    // A picture without a file name is not written: a section that would hold none is left out,
+    // or the plan would read back without it and save otherwise the next time.
+    if (std::none_of(m_items.begin(), m_items.end(),
+                     [](const auto &p) { return !StoredFileName(p->FileName()).isEmpty(); }))
         return;
     lines << QString() << QStringLiteral("[Grafik]");
     int n = 0;

@@ -228,7 +228,9 @@ void TKX_BarDocument::Recalculate(bool fromFile)
                 if (takenOnce.insert(parent).second)
                     taken.push_back(parent);
             }
-            if (bar->StartDate == 0 && bar->EndDate == 0)
+            // A group without dates stays a group: the crew-plan import makes one for a contractor
+            // without crews, and it is saved and read back so. One with members is looked at below.
+            if (bar->StartDate == 0 && bar->EndDate == 0 && bar->Kind != bkGroup)
                 bar->Kind = bkUndated;
             if (hasDays && bar->StartDate > 0 && bar->EndDate > 0)
                 bar->AddToDays(bar->StartDate, bar->EndDate);

@@ -1,5 +1,7 @@
 #include "document/planfile/plan_file_reader.h"
 
+#include "document/annotations/shape.h"
+#include "document/annotations/shape_list.h"
 #include "document/timespace/time_space_list.h"
 #include "document/timespace/time_space_settings.h"
 #include "document/planfile/plan_file_reading.h"
@@ -141,7 +143,7 @@ void TKX_PlanFileReader::ReadLines(const Lines &lines)
     if (m_section == Section::Header)
         CompleteHeader();
     m_cutShort = !lines.EndsWithLineBreak() || !m_headerRead ||
-                 (m_version == QLatin1String("3.0") && (!m_layerRead || EndsInsideOpenSection(lines, next)));
+                 (m_version == QLatin1String("3.0") && !m_layerRead) || !EndsWhereAWriterEnds(lines);
     m_workers.reset();
     if (m_section != Section::LinkTable)
         ApplyPendingDates(); // a file without link table
@@ -274,26 +276,68 @@ void TKX_PlanFileReader::KeepSection(QStringView header, const Lines &lines, int
         kept.removeLast();
 }
 
-bool TKX_PlanFileReader::EndsInsideOpenSection(const Lines &lines, int next) const
+bool TKX_PlanFileReader::EndsWhereAWriterEnds(const Lines &lines) const
 {
-    // A 3.0 plan writes the link table, or the empty line in its place, after the layers' bar,
-    // note and bar-text sections, and each of those and every layer section ends with an empty
-    // line: a file whose text stops inside one of them, cut at a line end, has lost its rest.
-    // A file of another writer that ends with such a section closed is taken as it is.
-    if (m_linksMet)
+    // Every writer of the format, in versions 1.0, 2.0 and 3.0, ends a plan the same way: the
+    // layers' sections and what follows them, then the link table, which ends with its empty
+    // line (an empty line alone stands for a table without links), then the legend, which ends
+    // with an empty line, then the pictures, each ending with its GrafikGrayScale key. A file
+    // whose text stops anywhere else, cut at a line end, has lost its rest. What cannot be told
+    // from a whole plan: a cut right after the link table or the legend, or after a whole
+    // picture, and a cut inside a section of another program that the plan keeps unread.
+    const QStringList last = lines.LastLines();
+    qsizetype empty = 0;
+    while (empty < last.size() && last[last.size() - 1 - empty].trimmed().isEmpty())
+        ++empty;
+    if (empty == last.size())
         return false;
+    const QStringView before = QStringView(last[last.size() - 1 - empty]).trimmed();
+    const auto keyIs = [before](const char *name) {
+        return before.startsWith(QLatin1String(name), Qt::CaseInsensitive);
+    };
+    // A section before the link table ends with the empty line that closes it (closed), then
+    // the link table's empty line when no table was met.
+    const auto beforeLinks = [this, empty](bool closed) { return empty == int(closed) + int(!m_linksMet); };
+    const QString &name = m_sectionName;
     switch (m_section) {
+    case Section::LinkTable:
+        return empty == 1 && (keyIs("LinkTyp") || before.compare(u"[LinkTabelle]", Qt::CaseInsensitive) == 0);
+    case Section::Header:
+    case Section::Layer:
     case Section::Item:
     case Section::Note:
     case Section::BarText:
-    case Section::Layer:
-        break;
+        return beforeLinks(true);
+    case Section::Row:
+    case Section::ColBook:
+    case Section::RowBook:
+        return beforeLinks(false);
+    case Section::Annotation:
+        if (name.startsWith(QLatin1String("[SHAPE"))) {
+            // A shape is closed by an empty line only when it has lines of another program.
+            const TKX_ShapeList &shapes = m_document.Annotations().Shapes();
+            const int n = SectionNumber(0, name);
+            const TKX_Shape *shape = n >= 0 && n < shapes.Count() ? shapes.GetItem(n)
+                                     : shapes.Count() > 0         ? shapes.GetItem(shapes.Count() - 1)
+                                                                  : nullptr;
+            return beforeLinks(shape && !shape->ExtraLines.isEmpty());
+        }
+        return beforeLinks(true);
+    case Section::Skipped:
+        if (name == QLatin1String("[LEGENDE]"))
+            return empty == 1 && keyIs("LegendePenColor");
+        if (name == QLatin1String("[GRAFIK]"))
+            return empty == 0 && keyIs("GrafikGrayScale");
+        if (name == QLatin1String("[ADDRESSITEMS]") ||
+            (m_document.GetPlanType() == kTimeSpacePlanType &&
+             (name == QLatin1String("[TIMESPACEITEMS]") || name == QLatin1String("[TIMESPACECALENDAR]"))))
+            return beforeLinks(true);
+        // A section of another program is kept as it stands: only the link table's empty line,
+        // when no table was met, tells its end.
+        return m_linksMet || empty > 0;
     default:
         return false;
     }
-    // The last line is still held: only the link records' reader releases lines up to the
-    // end, and the link table was not met.
-    return next > 0 && lines.Has(size_t(next - 1)) && !lines[size_t(next - 1)].trimmed().isEmpty();
 }
 
 void TKX_PlanFileReader::ReportCutShort()

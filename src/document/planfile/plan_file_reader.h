@@ -103,8 +103,8 @@ public:
     // and column widths are those in memory, and are neither loaded again nor checked.
     void SetUndoMode(bool undoMode) { m_undoMode = undoMode; }
     // Whether the last read ended before the plan did: its text is cut in the middle of a line,
-    // it lacks the head section, or, in a 3.0 plan, any layer, or it stops inside a layer, bar,
-    // note or bar-text section before the link table. Such a plan is read as far as it goes.
+    // it lacks the head section, or, in a 3.0 plan, any layer, or it ends where no writer of the
+    // format ends a plan (EndsWhereAWriterEnds). Such a plan is read as far as it goes.
     bool CutShort() const { return m_cutShort; }
     // A plan read from a file that was cut short is damaged: loading error 13 says so and the
     // plan opens read-only, so that no save replaces the whole file by the part that was read.
@@ -137,9 +137,8 @@ private:
     friend struct PlanFileReading::BarKeys;
 
     void ReadLines(const Lines &lines);
-    // Whether the text, read up to the line before next, stops inside a section that the
-    // writer always closes and follows with more (see ReadLines).
-    bool EndsInsideOpenSection(const Lines &lines, int next) const;
+    // Whether the text, read to its end, ends where a writer of the format ends a plan.
+    bool EndsWhereAWriterEnds(const Lines &lines) const;
     void StartSection(QStringView header, const Lines &lines, int &next);
     void SizeRowsOfOldFile(const Lines &lines);
     void ReadSideSection(const Lines &lines, int &next);

@@ -42,20 +42,19 @@ TEST_F(PlanOpeningTest, APlanCutShortIsReportedAsDamagedAndOpensReadOnly)
     } cases[] = {
         {"whole", whole, false},
         {"mid-line", whole.first(links + 20), true},
-        // A cut at a line end cannot be told from a file that ends there: many plans end with
-        // their last key line, without an empty line after it.
-        {"at a line end", whole.first(whole.indexOf("\r\n", links + 20) + 2), false},
-        {"without its closing empty line", whole.first(whole.size() - 2), false},
+        // The link table ends with its empty line: a plan cut at a line end inside it, or
+        // without that line, has lost its rest.
+        {"at a line end", whole.first(whole.indexOf("\r\n", links + 20) + 2), true},
+        {"without its closing empty line", whole.first(whole.size() - 2), true},
         {"inside a bar section", whole.first(secondItem + 30), true},
-        // A 3.0 plan always has the link table, or the empty line in its place, after its
-        // layers: one that stops at a line end inside a layer, bar, note or bar-text section
-        // has lost its rest; one that stops after such a section closed may come from another
-        // writer and is read as it is.
+        // A plan always has the link table, or the empty line in its place, after its layers:
+        // one that stops at a line end inside a layer, bar, note or bar-text section, or right
+        // after such a section closed, has lost its rest.
         {"at a line end inside a bar section", LineEndAfter(whole, secondItem + 30), true},
         {"at a line end inside a layer section", LineEndAfter(whole, whole.indexOf("[Layer1]") + 10), true},
         {"at a line end inside a note section", LineEndAfter(whole, whole.indexOf("[NOTIZ", secondItem) + 10), true},
         {"at a line end inside a bar-text section", LineEndAfter(whole, whole.indexOf("[BARTEXT", secondItem) + 10), true},
-        {"after a closed bar section", whole.first(whole.indexOf("\r\n\r\n", secondItem) + 4), false},
+        {"after a closed bar section", whole.first(whole.indexOf("\r\n\r\n", secondItem) + 4), true},
         {"after the head", whole.first(whole.indexOf("[Layer0]")), true},
         {"inside the head", whole.first(200), true},
     };

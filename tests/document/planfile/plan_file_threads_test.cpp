@@ -395,8 +395,8 @@ TEST(PlanFileThreadsTest, DamagedCopiesOfAPlanReadAsByOneThread)
     }
 }
 
-// A plan cut at a line end inside a bar section (the last one read, on a worker) is found cut
-// short on threads as by one thread; cut after the bar section has closed, it is not.
+// A plan cut at a line end inside a bar section (the last one read, on a worker), or after it
+// has closed, is found cut short on threads as by one thread; the whole plan is not.
 TEST(PlanFileThreadsTest, APlanCutInsideABarSectionIsCutShortAsByOneThread)
 {
     const QByteArray source = FileBytes(QStringLiteral(KORVINA_SOURCE_DIR "/examples/rohbau-lindenstrasse.kvd"));
@@ -411,7 +411,8 @@ TEST(PlanFileThreadsTest, APlanCutInsideABarSectionIsCutShortAsByOneThread)
         bool cutShort;
     } cuts[] = {
         {"inside the last bar section", source.first(source.indexOf("\r\n", lastItem + 40) + 2), true},
-        {"after the last bar section", source.first(closed + 4), false},
+        {"after the last bar section", source.first(closed + 4), true},
+        {"whole", source, false},
     };
     for (const auto &cut : cuts) {
         ExpectSameAsOneThread(cut.bytes, cut.what);

@@ -300,7 +300,8 @@ TEST_F(PlanWindowTest, SavingA20PlanAs20KeepsTheTextsOfItsFormattedValues)
                QStringLiteral("[Item3]"), QStringLiteral("Spalte2=Drei"), QStringLiteral("BalkenTyp=5"), QString(),
                QStringLiteral("[Item1]"), QStringLiteral("Spalte2=Eins"), QStringLiteral("BalkenTyp=5"), QString(),
                QStringLiteral("[Item2]"), QStringLiteral("Spalte2={\\rtf1\\ansi Zwei\\par}"),
-               QStringLiteral("BalkenTyp=5"), QString()}));
+               // The empty line that stands for a link table without links ends the plan.
+               QStringLiteral("BalkenTyp=5"), QString(), QString()}));
     main.OpenDocumentFile(file);
     ASSERT_NE(main.CurrentPlanForm(), nullptr);
     m_saveName = m_plans + QStringLiteral("/kopie20.kvd");
@@ -401,7 +402,7 @@ TEST_F(PlanWindowTest, APlanWithoutItsProfileAsksOnceWhateverTheButton)
         TfrmPlan *window = main.CurrentPlanForm();
         ASSERT_NE(window, nullptr);
         EXPECT_TRUE(window->BarDocument().IsReadOnly());
-        EXPECT_GE(BarCount(window->BarDocument()), 60);
+        EXPECT_EQ(BarCount(window->BarDocument()), 75);
         main.acFileClose->trigger();
         Settle();
     }

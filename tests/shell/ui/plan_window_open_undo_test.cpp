@@ -144,7 +144,7 @@ TEST_F(PlanWindowOpenUndoTest, APlanNamingNoActiveLayerIsWrittenTheSameAtEachSav
                                 "[Projektkopf]\r\nDTDatumVon=45352\r\nDTDatumBis=45471\r\n\r\n"
                                 "[Layer0]\r\nName=Bau\r\n\r\n"
                                 "[Item3_0]\r\nInit=1\r\nSpalte1=Zweiter\r\nBalkenVom=06.03.2024\r\n"
-                                "BalkenBis=06.03.2024\r\n\r\n[LinkTabelle]\r\n";
+                                "BalkenBis=06.03.2024\r\n\r\n[LinkTabelle]\r\n\r\n";
         ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(plan) == plan.size());
     }
     QByteArray saves[2];

@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+namespace link_network_oracle_test {
 namespace
 {
 
@@ -347,3 +348,4 @@ TEST_F(LinkNetworkOracleTest, MovingABarWithoutPredecessorsGivesTheForwardPass)
 }
 
 } // namespace
+} // namespace link_network_oracle_test

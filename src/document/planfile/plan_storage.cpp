@@ -524,8 +524,8 @@ bool TKX_PlanStorage::WriteFile(const QString &fileName, bool withBackup, QStrin
     const auto storedMode = [](const QString &file) {
         return QFileInfo(file).permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
     };
-    const std::optional<QFileDevice::Permissions> keptMode =
-        QFileInfo(fileName).isFile() ? std::optional(storedMode(fileName)) : std::nullopt;
+    const bool replacing = QFileInfo(fileName).isFile();
+    const QFileDevice::Permissions keptMode = replacing ? storedMode(fileName) : QFileDevice::Permissions();
     const std::unique_ptr<QSaveFile> out = disk.OpenPlan(fileName);
     if (!out->open(QIODevice::WriteOnly)) {
         // The plan is still written, for the room it needs.
@@ -577,8 +577,8 @@ bool TKX_PlanStorage::WriteFile(const QString &fileName, bool withBackup, QStrin
         m_backupMissing.clear();
         return false;
     }
-    if (keptMode && storedMode(fileName) != *keptMode)
-        QFile::setPermissions(fileName, *keptMode);
+    if (replacing && storedMode(fileName) != keptMode)
+        QFile::setPermissions(fileName, keptMode);
     if (!copy.isEmpty()) {
         QFile::remove(backup);
         if (!QFile::rename(copy, backup)) {

@@ -222,6 +222,9 @@ TEST_F(MainActionsTest, ViewActionsWorkOnTheChart)
     Action("acViewZoomPrevious")->trigger();
     EXPECT_DOUBLE_EQ(chart.TimeGrid().ZoomFactor(), zoom);
 
+    // A zoom keeps the middle of the view where it was, between two days: the week steps are
+    // checked from a day's edge, where the first step puts the view.
+    Action("acNavWeekPlus")->trigger();
     const int position = chart.HorizontalScrollPosition();
     Action("acNavWeekPlus")->trigger();
     EXPECT_GT(chart.HorizontalScrollPosition(), position);

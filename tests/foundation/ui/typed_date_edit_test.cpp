@@ -52,10 +52,11 @@ TEST(TypedDateEdit, TakesTheWholeTypedDateOverAnExistingOne)
     edit->setDate(old);
     edit->setFocus();
     edit->selectAll();
+    changed.clear();
     QTest::keyClicks(edit, QStringLiteral("01.06.2026"));
     other->setFocus();
     EXPECT_EQ(edit->date(), QDate(2026, 6, 1));
-    EXPECT_GE(changed.count(), 1);
+    EXPECT_EQ(changed.count(), 1);
 }
 
 TEST(TypedDateEdit, ARangeRefusesDatesOutsideIt)

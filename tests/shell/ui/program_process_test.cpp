@@ -119,9 +119,9 @@ TEST_F(ProgramProcessTest, SecondStartBringsTheFirstToTheFrontAndEnds)
     EXPECT_EQ(Handle(), handle) << "the second start leaves the first's handle";
     EXPECT_FALSE(QFile::exists(ProgramPath(QStringLiteral("Lokal/korvina3.INI")))) << "no exit steps in either";
     // The start log lies in the user's local settings folder; the first start wrote its two
-    // lines there. (Whether the second start, which hands its request on and ends, still writes
-    // its own two lines is not settled yet: today it leaves none.)
-    EXPECT_GE(ReadTextFileLines(ProgramPath(QStringLiteral("Lokal/StartInf.txt"))).value_or(QStringList()).size(), 2);
+    // lines there. (Whether the second start, which hands its request on and ends, should still
+    // write its own two lines is not settled yet: today it leaves none.)
+    EXPECT_EQ(ReadTextFileLines(ProgramPath(QStringLiteral("Lokal/StartInf.txt"))).value_or(QStringList()).size(), 2);
     EXPECT_TRUE(m_first.state() == QProcess::Running);
 }
 
